@@ -1,0 +1,14 @@
+// The locale text functions under the Japanese ANSI code page.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "platform/AnsiText.h"
+
+TEST(AnsiTextWin, RunsUnderTheJapaneseCodePage) { EXPECT_EQ(GetACP(), 932u); }
+
+TEST(AnsiTextWin, ComparesIgnoringCaseButNotBlanks) {
+    EXPECT_TRUE(AnsiSameText("Execute(ThisText)", "EXECUTE(thistext)"));
+    EXPECT_FALSE(AnsiSameText(" Execute(ThisText)", "Execute(ThisText)"));
+    EXPECT_EQ(AnsiUpperCase("a.htm"), "A.HTM");
+}

@@ -1,0 +1,29 @@
+// TFolderDlg: the shell's folder-browse dialog with a prompt and a folder that
+// is selected when the dialog opens.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+class TWinControl;
+
+class TFolderDlg {
+public:
+    explicit TFolderDlg(TWinControl* owner);
+
+    const std::string& Title() const { return FTitle; }
+    void SetTitle(const std::string& value) { FTitle = value; }
+    const std::string& Root() const { return FRoot; }
+    void SetRoot(const std::string& value) { FRoot = value; }
+    const std::string& FolderName() const { return FFolderName; }
+
+    // Shows the dialog modally over the owner; true when a folder was chosen.
+    bool Execute();
+
+private:
+    static int CALLBACK BrowseCallback(HWND dialog, UINT message, LPARAM param, LPARAM data);
+
+    TWinControl* owner_;
+    std::string FTitle, FRoot, FFolderName;
+};

@@ -1,0 +1,11 @@
+// The text form of the activity log.
+#include "ui/ActivityLog.h"
+
+std::string LogText(const ActivityLog& log) {
+    std::string text;
+    for (int i = 0; i < log.Count(); ++i) {
+        text += log.Line(i);
+        text += "\r\n";
+    }
+    return text;
+}

@@ -1,0 +1,12 @@
+// Program entry: creates the application and its main window and runs the message loop.
+#include <windows.h>
+
+#include "platform/Controls.h"
+#include "ui/Form1.h"
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    Application.Initialize();
+    TForm1 form;
+    Application.Run(form);
+    return 0;
+}
