@@ -1,6 +1,10 @@
 // The system check and the system removal commands of the main window.
+#include "system/SystemCheck.h"
 #include "ui/Form1.h"
+#include "ui/SharedValues.h"
 
-void TForm1::virusCheckClick() {}
+void TForm1::virusCheckClick() { RunSystemCheck(ListBox1, WindowsDirText()); }
 
-void TForm1::virusDestructionSystemClick() {}
+void TForm1::virusDestructionSystemClick() {
+    RunSystemRemoval(ListBox1, WindowsDirText(), NotBackup.Checked());
+}

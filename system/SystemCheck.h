@@ -1,0 +1,20 @@
+// Checking and cleaning the fixed system locations: the marker value under the
+// machine-wide Run key and the two template files.
+#pragma once
+
+#include <string_view>
+
+#include "ui/ActivityLog.h"
+
+// True when the marker value is present and holds non-empty text. Raises
+// ERegistryException for a marker value of another type than text.
+bool RegistryInfected();
+
+// Writes three lines, each pending until its outcome is known: the marker
+// value, the folder template, the stationery template. An error ends the check
+// with the current line still pending.
+void RunSystemCheck(ActivityLog& log, std::string_view windowsDir);
+
+// Deletes the marker value (unless the file it names exists and is clean),
+// then cleans both templates in place; one line per step.
+void RunSystemRemoval(ActivityLog& log, std::string_view windowsDir, bool notBackup);

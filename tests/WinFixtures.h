@@ -1,0 +1,28 @@
+// Helpers for tests that work on the real Windows file system and registry.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+// Writes the bytes to a file, replacing it; creates no folders.
+void WriteTestFile(const std::string& path, std::string_view bytes);
+// The bytes of a file, or "<missing>" when it cannot be read.
+std::string ReadTestFile(const std::string& path);
+// Creates the folder and its parents.
+void MakeFolders(const std::string& path);
+// Deletes a folder tree (files of any attributes); no error when it is missing.
+void RemoveTree(const std::string& path);
+
+// A value of the machine-wide Run key, written for one test and removed after it.
+class RunKeyValue {
+public:
+    RunKeyValue(DWORD type, std::string_view data);
+    RunKeyValue(const RunKeyValue&) = delete;
+    RunKeyValue& operator=(const RunKeyValue&) = delete;
+    ~RunKeyValue();
+};
+
+// Removes any marker value left in the Run key, so a test starts without one.
+void RemoveMarkerValue();
