@@ -15,10 +15,10 @@ passed=0
 failed=0
 summaries=()
 
-run_ctest() {  # name build-dir
+run_ctest() {  # name build-dir parallel-jobs
   local log
   log=$(mktemp)
-  (cd "$2" && ctest --output-on-failure --timeout 300 -j"$jobs") 2>&1 | tee "$log"
+  (cd "$2" && ctest --output-on-failure --timeout 300 -j"$3") 2>&1 | tee "$log"
   local rc=${PIPESTATUS[0]}
   local line
   line=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$log" | tail -n 1)
@@ -51,17 +51,18 @@ build() {  # name build-dir cmake-args...
 }
 
 if build native build/native -DCMAKE_BUILD_TYPE=Debug; then
-  run_ctest native build/native
+  run_ctest native build/native "$jobs"
 fi
 
 if build fuzz build/fuzz -DQS_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++; then
-  run_ctest fuzz build/fuzz
+  run_ctest fuzz build/fuzz "$jobs"
 fi
 
 if build windows build/win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake; then
   scripts/wine-session.sh start build/win
-  run_ctest windows build/win
+  # One at a time: the tests share the prefix's registry, files and recycle bin.
+  run_ctest windows build/win 1
   scripts/wine-session.sh stop build/win
 fi
 
