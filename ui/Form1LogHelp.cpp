@@ -1,14 +1,64 @@
 // The log and help commands of the main window.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <string>
+
+#include "platform/Clipboard.h"
+#include "platform/Files.h"
 #include "ui/Form1.h"
+#include "ui/HelpFiles.h"
+#include "ui/Identity.h"
+#include "ui/LogFile.h"
 
-void TForm1::mnuLogCopyClick() {}
+namespace {
 
-void TForm1::mnuLogSaveClick() {}
+// The full path of this program's file, however long it is.
+std::string ProgramPath() {
+    std::string path(MAX_PATH, '\0');
+    for (;;) {
+        const DWORD length =
+            GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length < path.size()) {
+            path.resize(length);
+            return path;
+        }
+        path.resize(path.size() * 2);
+    }
+}
 
-void TForm1::mnuLogDeleteClick() {}
+}  // namespace
 
-void TForm1::XTH1Click() {}
+void TForm1::mnuLogCopyClick() { SetClipboardText(Handle(), LogText(ListBox1)); }
 
-void TForm1::H1Click() {}
+void TForm1::mnuLogSaveClick() {
+    SaveDialog.Title = "ログを保存する";
+    SaveDialog.Filter =
+        "テキストファイル(*.txt)|*.txt|ログファイル(*.log)|*.log|すべてのファイル(*.*)|*.*";
+    SaveDialog.FilterIndex = 1;
+    SaveDialog.FileName = "Redlof.txt";
+    if (!SaveDialog.Execute(Handle())) return;
+    if (!SaveLogText(SaveDialog.FileName, LogText(ListBox1)))
+        MessageBoxA(Handle(), FileErrorText(SaveDialog.FileName, "ログが保存できませんでした").c_str(),
+                    "ファイル書き込みエラー", MB_ICONWARNING);
+}
 
-void TForm1::About1Click() {}
+void TForm1::mnuLogDeleteClick() { ListBox1.Clear(); }
+
+void TForm1::XTH1Click() {
+    const std::string manual = ManualPathBeside(ProgramPath());
+    if (FileExists(manual))
+        ShellExecuteA(Handle(), nullptr, manual.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    else
+        MessageBoxA(Handle(), FileErrorText(manual, "マニュアルが見つかりません").c_str(),
+                    "ファイルオープンエラー", MB_ICONWARNING);
+}
+
+void TForm1::H1Click() {
+    ShellExecuteA(Handle(), nullptr, kHomePageUrl, nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+void TForm1::About1Click() {
+    const std::string text = std::string(kVersionLine) + "\r\n" + kRightsLine;
+    MessageBoxA(Handle(), text.c_str(), "バージョン情報", MB_ICONINFORMATION);
+}

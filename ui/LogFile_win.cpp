@@ -1,0 +1,56 @@
+// Saving the activity log's text form to a file.
+#include "ui/LogFile.h"
+
+#include <windows.h>
+
+#include <algorithm>
+
+namespace {
+
+class FileHandle {
+public:
+    explicit FileHandle(HANDLE handle) : handle_(handle) {}
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    ~FileHandle() { Close(); }
+    bool Valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+    HANDLE Get() const { return handle_; }
+    void Close() {
+        if (Valid()) CloseHandle(handle_);
+        handle_ = INVALID_HANDLE_VALUE;
+    }
+
+private:
+    HANDLE handle_;
+};
+
+bool WriteAll(HANDLE file, std::string_view text) {
+    while (!text.empty()) {
+        const DWORD chunk = static_cast<DWORD>(std::min<size_t>(text.size(), 1u << 20));
+        DWORD written = 0;
+        if (!WriteFile(file, text.data(), chunk, &written, nullptr) || written == 0) return false;
+        text.remove_prefix(written);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool SaveLogText(const std::string& path, std::string_view text) {
+    // Wine lets CREATE_ALWAYS replace these files where Windows refuses; the
+    // program gives the same answer on both.
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const DWORD refused = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+    if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+        (attributes & refused))
+        return false;
+
+    FileHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.Valid()) return false;
+    const bool replaced = GetLastError() == ERROR_ALREADY_EXISTS;
+    if (WriteAll(file.Get(), text)) return true;
+    file.Close();
+    if (!replaced) DeleteFileA(path.c_str());
+    return false;
+}
