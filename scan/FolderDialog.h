@@ -10,15 +10,20 @@ class TWinControl;
 
 class TFolderDlg {
 public:
+    // All three properties are empty after construction.
     explicit TFolderDlg(TWinControl* owner);
 
     const std::string& Title() const { return FTitle; }
     void SetTitle(const std::string& value) { FTitle = value; }
+    // The folder selected when the dialog opens; empty: no preselection.
     const std::string& Root() const { return FRoot; }
     void SetRoot(const std::string& value) { FRoot = value; }
+    // The chosen folder: a drive root with its backslash, other folders
+    // without; empty after a cancel.
     const std::string& FolderName() const { return FFolderName; }
 
-    // Shows the dialog modally over the owner; true when a folder was chosen.
+    // Shows the dialog modally over the owner; true when a folder of the file
+    // system was chosen.
     bool Execute();
 
 private:

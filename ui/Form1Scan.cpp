@@ -1,6 +1,53 @@
 // The dropped-files check and the disk removal commands of the main window.
+#include "scan/DiskRemoval.h"
+#include "scan/DropHandle.h"
+#include "scan/DroppedFiles.h"
+#include "scan/LogTime.h"
+#include "system/Locations.h"
 #include "ui/Form1.h"
+#include "ui/SharedValues.h"
 
-void TForm1::WMDropFiles(WPARAM) {}
+namespace {
 
-void TForm1::virusDestructionFileClick() {}
+// The main window as the long commands see it.
+class Form1Host final : public CommandHost {
+public:
+    explicit Form1Host(TForm1& form) : form_(form) {}
+
+    void SetStatusText(const std::string& text) override { form_.StatusBar.SetPanelText(text); }
+    void ProcessMessages() override { Application.ProcessMessages(); }
+    bool StopRequested() const override { return form_.FStopRequested; }
+    void ClearStopRequest() override { form_.FStopRequested = false; }
+    bool SkipSmallFiles() const override { return form_.mnu10KB.Checked(); }
+    ActivityLog& Log() override { return form_.ListBox1; }
+    std::string TimeStamp() override { return LogTimeStamp(LogTimeFormat); }
+    void SetCaptionSuffix(const std::string& suffix) override { form_.SetCaption(AppTitle + suffix); }
+    void SetBusy(bool busy) override { form_.SetBusy(busy); }
+    // The stop button is enabled exactly while a long command runs.
+    bool Busy() const override { return form_.btnStop.Enabled(); }
+    bool NotBackup() const override { return form_.NotBackup.Checked(); }
+    void* OwnerWindow() const override { return form_.Handle(); }
+
+private:
+    TForm1& form_;
+};
+
+}  // namespace
+
+void TForm1::WMDropFiles(WPARAM dropHandle) {
+    const DropHandle drop(reinterpret_cast<HDROP>(dropHandle));
+    Form1Host host(*this);
+    // A drop that arrives through the message processing of another long
+    // command would clear its stop request and end its busy state.
+    if (host.Busy()) return;
+    CheckDroppedFiles(host, drop.Paths(), TargetExtensions);
+}
+
+void TForm1::virusDestructionFileClick() {
+    FolderDlg.SetTitle("駆除するフォルダを選択して下さい");
+    FolderDlg.SetRoot(DriveOf(WindowsDirText()) + "\\");
+    if (!FolderDlg.Execute()) return;
+    Form1Host host(*this);
+    RemoveVirusFromFolder(host, FolderDlg.FolderName(), TargetExtensions,
+                          FolderTemplateOf(WindowsDirText()));
+}

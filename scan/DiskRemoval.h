@@ -1,0 +1,18 @@
+// The disk removal: cleans the target files of a chosen folder tree.
+#pragma once
+
+#include <string>
+
+#include "scan/CommandHost.h"
+
+// Windows: a long command over the folder as the folder picker returned it
+// (a drive root with its backslash). Infected pages and scripts are cleaned
+// in place; an infected FOLDER.HTT goes to the recycle bin with the
+// desktop.ini beside it, and one that cannot be deleted aborts the run after
+// a message box. The system folder template is left out of the run. Each
+// file gets one log line; the closing status gives the five counts. A stop
+// request ends the run before the next file. A failure of the infection test
+// ends the command after its closing part and passes on.
+void RemoveVirusFromFolder(CommandHost& host, const std::string& folderName,
+                           const std::string& extensionList,
+                           const std::string& systemFolderTemplate);
