@@ -1,11 +1,13 @@
 // The small window layer in place of a class library: the application object,
 // the form and the few controls the main window uses, over plain Win32 (ANSI).
 // Texts are ANSI bytes. Errors that escape an event handler are caught where
-// the layer dispatches the handler and shown in the default error dialog.
+// the layer dispatches the handler and shown in the default error dialog; no
+// C++ exception leaves a window procedure.
 #pragma once
 
 #include <windows.h>
 
+#include <exception>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,20 +17,27 @@
 using Handler = std::function<void()>;
 
 class TForm;
+class TButton;
+
+// Converts a length in pixels at 96 dots per inch to pixels of the screen.
+int ScaleForDpi(int pixelsAt96);
 
 // The application: a hidden owner window whose text is the taskbar title, the
 // message loop, the processing of pending messages and the default error dialog.
 class TApplication {
 public:
+    // Registers the window classes and creates the hidden owner window; once.
     void Initialize();
     std::string Title() const;
     void SetTitle(const std::string& title);
     HWND Handle() const { return handle_; }
+    // The first form created; the owner of every message box of the program.
     TForm* MainForm() const { return mainForm_; }
 
-    // Shows the form and runs the message loop until the application terminates.
+    // Shows the main form and runs the message loop until the application terminates.
     void Run(TForm& mainForm);
-    // Handles every pending message, then returns.
+    // Handles every pending message, then returns. A quit request seen here is
+    // remembered: the main loop ends as soon as the running handler returns.
     void ProcessMessages();
     // Asks the message loop to end once the running handler has returned.
     void Terminate();
@@ -38,10 +47,14 @@ public:
     // the error text and the application title as caption.
     void ShowException(const std::exception& error);
     // Runs a handler; an error escaping it goes to the default error dialog.
-    void Dispatch(const Handler& handler);
+    void Dispatch(const Handler& handler) noexcept;
+    // Shows the error being handled; for catch (...) blocks at a callback boundary.
+    void HandleException(std::exception_ptr error) noexcept;
 
 private:
+    friend class TForm;
     bool PreTranslate(MSG& msg);
+    static LRESULT CALLBACK OwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
     HWND handle_ = nullptr;
     TForm* mainForm_ = nullptr;
@@ -50,7 +63,23 @@ private:
 
 extern TApplication Application;
 
-// Base of every window of the layer: one static thunk forwards to WndProc.
+// How a control takes the space of its parent when the parent resizes.
+enum class TAlign { alNone, alBottom, alClient };
+// Sides of the parent that a control keeps its distance to when the parent resizes.
+enum Anchors : unsigned { akLeft = 1, akTop = 2, akRight = 4, akBottom = 8 };
+
+// Where a control stands, in pixels at 96 dpi: its bounds inside a parent of
+// the given client size, its alignment and its anchors.
+struct Placement {
+    int left, top, width, height;
+    int parentWidth, parentHeight;
+    TAlign align = TAlign::alNone;
+    unsigned anchors = akLeft | akTop;
+};
+
+// Base of every window of the layer. Windows of the layer's own classes reach
+// WndProc through one static thunk; controls of the system's classes report to
+// their parent, which hands WM_COMMAND and WM_DRAWITEM back to the control.
 class TWinControl {
 public:
     TWinControl() = default;
@@ -63,44 +92,81 @@ public:
     void SetEnabled(bool enabled);
     std::string Caption() const;
     void SetCaption(const std::string& text);
+    void SetFont(HFONT font);
+
+    // Creates the window as a child of the parent; its id is the control id.
+    void CreateIn(TWinControl& parent, const Placement& place, const std::string& text, int id);
+    // Moves the children to their places for the current client size.
+    void ArrangeChildren();
+
+    // The layer's object of a window, or null for a window of another origin.
+    static TWinControl* FromHandle(HWND hwnd);
 
 protected:
-    void Create(const char* className, const std::string& text, DWORD style, DWORD exStyle,
-                const RECT& bounds, HWND parent, int id);
-    // For windows of the layer's own classes; controls subclass instead.
+    struct CreateParams {
+        const char* className;
+        DWORD style;
+        DWORD exStyle;
+    };
+    virtual CreateParams Params() const;
+    // Settings that need the window, made once it exists.
+    virtual void Created() {}
+    // Creates the window; a window of a layer class gets `this` at WM_NCCREATE.
+    void CreateWindowOf(const CreateParams& params, const std::string& text, const RECT& bounds,
+                        HWND parent, int id);
     virtual LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT DefaultProc(UINT message, WPARAM wParam, LPARAM lParam);
+    // A notification of the control from its parent (HIWORD of WM_COMMAND).
+    virtual void Command(WORD) {}
+    virtual void DrawItem(const DRAWITEMSTRUCT&) {}
 
     HWND handle_ = nullptr;
-    WNDPROC previousProc_ = nullptr;
 
 private:
     static LRESULT CALLBACK Thunk(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-};
+    RECT PlaceIn(SIZE parentClient) const;
 
-// Sides of the parent that a control keeps its distance to when it resizes.
-enum Anchors : unsigned { akLeft = 1, akTop = 2, akRight = 4, akBottom = 8 };
+    Placement place_{};
+    std::vector<TWinControl*> children_;
+};
 
 class TButton : public TWinControl {
 public:
     Handler OnClick;
     // A click from code: runs OnClick, as the user's click does.
     void Click();
+
+protected:
+    CreateParams Params() const override;
+    // A user's click (BN_CLICKED). Ignored while disabled: Wine still reports
+    // clicks posted to a disabled button.
+    void Command(WORD code) override;
 };
 
-// A button with a standard glyph: bkOK (check mark, default button) or bkNo
-// (no-entry sign, cancel button). The glyph is drawn grey when disabled.
+// A button with a standard glyph: bkOK (green check mark) or bkNo (no-entry
+// sign), drawn by the button itself, grey while the button is disabled.
 enum class BitBtnKind { bkOK, bkNo };
 class TBitBtn : public TButton {
 public:
     BitBtnKind Kind = BitBtnKind::bkOK;
+
+protected:
+    CreateParams Params() const override;
+    void DrawItem(const DRAWITEMSTRUCT& item) override;
 };
 
-class TLabel : public TWinControl {};
+class TLabel : public TWinControl {
+protected:
+    CreateParams Params() const override;
+};
 
-class TPanel : public TWinControl {};
+// A plain container without bevel or caption; Tab moves through its children.
+class TPanel : public TWinControl {
+protected:
+    CreateParams Params() const override;
+};
 
-// The activity log: a list box of lines.
+// The activity log: a list box of lines with extended selection.
 class TListBox : public TWinControl, public ActivityLog {
 public:
     void Add(const std::string& line) override;
@@ -110,56 +176,78 @@ public:
     void Clear() override;
     int Count() const override;
     std::string Line(int index) const override;
+
+    void SetItemHeight(int pixelsAt96);
+    // The width that the horizontal scroll bar lets the user see.
+    void SetScrollWidth(int pixelsAt96);
+
+protected:
+    CreateParams Params() const override;
 };
 
+// A status bar with one panel that spans the whole bar, and a size grip.
 class TStatusBar : public TWinControl {
 public:
     std::string SimpleText() const;  // the text of the one panel
     void SetPanelText(const std::string& text);
+
+protected:
+    CreateParams Params() const override;
+    void Created() override;
 };
 
 class TMenuItem {
 public:
-    std::string CaptionText;
+    std::string CaptionText;  // "-" makes a separator
     bool AutoCheck = false;
-    bool Visible = true;
+    bool Visible = true;  // a hidden item is not on the menu but can be clicked from code
     Handler OnClick;
 
     bool Checked() const { return checked_; }
     void SetChecked(bool checked);
     bool Enabled() const { return enabled_; }
+    // For a top-level item: the whole menu, which then cannot be opened.
     void SetEnabled(bool enabled);
     // A click from code or by the user: nothing while disabled; otherwise an
     // AutoCheck item flips its check mark, then OnClick runs.
     void Click();
 
-    UINT Id() const { return id_; }
-
 private:
     friend class TMainMenu;
-    HMENU owner_ = nullptr;  // the menu that holds this item (the bar for a top-level menu)
     HWND window_ = nullptr;
-    UINT id_ = 0;
+    HMENU menu_ = nullptr;  // the menu that holds the item; the bar for a top-level item
+    bool topLevel_ = false;
+    UINT position_ = 0;  // place in the bar, for a top-level item
+    UINT id_ = 0;        // command id, for an item of a drop-down menu
     bool checked_ = false;
     bool enabled_ = true;
 };
 
+// The menu bar: top-level items, each with the items of its drop-down menu.
 class TMainMenu {
 public:
-    // Builds the menu bar from top-level items and their children and attaches it to the window.
-    void Build(HWND window, const std::vector<std::pair<TMenuItem*, std::vector<TMenuItem*>>>& menus);
+    using Menus = std::vector<std::pair<TMenuItem*, std::vector<TMenuItem*>>>;
+    // Builds the bar and attaches it to the window, which destroys it with itself.
+    void Build(HWND window, const Menus& menus);
     TMenuItem* FindItem(UINT id) const;
 
 private:
-    std::vector<TMenuItem*> items_;
+    std::vector<TMenuItem*> items_;  // index = id - kFirstId
 };
 
+// Ticks of a window timer, delivered as WM_TIMER to the window it is attached to.
 class TTimer {
 public:
+    TTimer() = default;
+    TTimer(const TTimer&) = delete;
+    TTimer& operator=(const TTimer&) = delete;
+    ~TTimer();
+
     UINT Interval = 1000;
     Handler OnTimer;
     bool Enabled() const { return enabled_; }
-    // Raises EOutOfResources "タイマーを取得できません" when the system refuses a timer.
+    // Enabling starts a fresh interval. Raises EOutOfResources
+    // "タイマーを取得できません" when the system refuses a timer.
     void SetEnabled(bool enabled);
     void Attach(HWND window, UINT_PTR id);
     UINT_PTR Id() const { return id_; }
@@ -170,21 +258,44 @@ private:
     bool enabled_ = false;
 };
 
+// The system's save-file dialog: no read-only box, resizable, no overwrite
+// question and no default extension.
 class TSaveDialog {
 public:
     std::string Title, Filter, FileName;  // Filter: "label|pattern|label|pattern"
     int FilterIndex = 1;
-    // Shows the dialog owned by the window; true when the user chose a file.
+    // Shows the dialog owned by the window; true when the user chose a file,
+    // whose full path is then in FileName.
     bool Execute(HWND owner);
 };
 
 class TForm : public TWinControl {
 public:
+    TForm() = default;
+    ~TForm() override;
+
     // The minimum size in pixels that the user can drag the window to.
     SIZE MinSize{0, 0};
+    TMainMenu* Menu = nullptr;
+    TButton* DefaultButton = nullptr;  // clicked by Enter
+    TButton* CancelButton = nullptr;   // clicked by Esc
+
     void Show();
     void Close();  // the same path as the window's close box
 
 protected:
+    // Creates the hidden top-level window, owned by the application window and
+    // centred on the desktop, with its outer size given at 96 dpi.
+    void CreateForm(const std::string& caption, SIZE size);
     LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    friend class TApplication;
+    // Enter, Esc and Tab for the window and its controls; true when handled.
+    bool PreTranslate(MSG& msg);
+    void DialogKey(WPARAM key);
+    void LeaveTopMost();
+
+    HWND lastFocus_ = nullptr;
+    bool leavingTopMost_ = false;
 };

@@ -6,12 +6,15 @@
 #include <string>
 
 #include "platform/Controls.h"
+#include "platform/GdiHandles_win.h"
 #include "scan/FolderDialog.h"
 #include "ui/ActivityLog.h"
 
 class TForm1 : public TForm {
 public:
+    // Creates the hidden window with its controls, then runs FormCreate.
     TForm1();
+    ~TForm1() override;
 
     // Controls, under the names of the window layout.
     TListBox ListBox1;
@@ -60,6 +63,8 @@ protected:
 private:
     void CreateLayout();
     void CreateMenus();
+
+    FontHandle formFont_, logFont_, arrowFont_;
 };
 
 // The program's one main window; set while it exists.

@@ -1,0 +1,459 @@
+// The main window against the real controls: start-up, layout, menus, busy
+// state, keys, errors escaping handlers, and a close while a command runs.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include "platform/Errors.h"
+#include "ui/Form1.h"
+#include "ui/FormFixture_win_test.h"
+#include "ui/MessageBoxes_win_test.h"
+#include "ui/SharedValues.h"
+
+namespace {
+
+class Form1Test : public FormFixture {
+protected:
+    // Bounds of a control in its parent's client coordinates.
+    static RECT BoundsIn(const TWinControl& control) {
+        RECT r{};
+        GetWindowRect(control.Handle(), &r);
+        MapWindowPoints(nullptr, GetParent(control.Handle()), reinterpret_cast<POINT*>(&r), 2);
+        return r;
+    }
+    static std::string MenuText(HMENU menu, UINT position) {
+        char text[256] = {};
+        GetMenuStringA(menu, position, text, sizeof text, MF_BYPOSITION);
+        return text;
+    }
+    bool MenuGrayed(UINT position) const {
+        return GetMenuState(GetMenu(form->Handle()), position, MF_BYPOSITION) & MF_GRAYED;
+    }
+    // A key typed at the focused control, through the message loop's pre-translation.
+    void PressKey(WPARAM key, BYTE modifier = 0) {
+        BYTE keys[256] = {};
+        GetKeyboardState(keys);
+        BYTE held[256];
+        std::copy(std::begin(keys), std::end(keys), held);
+        if (modifier) held[modifier] = 0x80;
+        SetKeyboardState(held);
+        const HWND focus = GetFocus();
+        PostMessageA(focus ? focus : form->Handle(), WM_KEYDOWN, key, 1);
+        Application.ProcessMessages();
+        SetKeyboardState(keys);
+    }
+    void ShowWithLogFocused() {
+        form->Show();
+        SetFocus(form->ListBox1.Handle());
+        ASSERT_EQ(GetFocus(), form->ListBox1.Handle());
+    }
+    static bool HasStopIcon(HWND box) {
+        bool found = false;
+        EnumChildWindows(
+            box,
+            [](HWND child, LPARAM result) {
+                const auto icon = reinterpret_cast<HICON>(SendMessageA(child, STM_GETICON, 0, 0));
+                if (icon && icon == LoadIconA(nullptr, IDI_HAND)) *reinterpret_cast<bool*>(result) = true;
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&found));
+        return found;
+    }
+    static bool TopMost(const TForm1& f) {
+        return GetWindowLongPtrA(f.Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST;
+    }
+};
+
+TEST_F(Form1Test, StartUpFixesTheValuesAndChecksTheSystemBeforeTheWindowShows) {
+    EXPECT_FALSE(IsWindowVisible(form->Handle()));
+    const auto log = LogLines();
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[0].rfind("レジストリをチェック -> ", 0), 0u) << log[0];
+    EXPECT_EQ(log[1].rfind("フォルダのテンプレートをチェック -> ", 0), 0u) << log[1];
+    EXPECT_EQ(log[2].rfind("OutlookExpressのテンプレートをチェック -> ", 0), 0u) << log[2];
+
+    EXPECT_EQ(form->Caption(), "Quellspur");
+    EXPECT_EQ(AppTitle, "Quellspur");
+    EXPECT_EQ(Application.Title(), "Quellspur");
+    EXPECT_EQ(TargetExtensions, ".HTM;.HTML;.VBS;.HTT;.ASP;.JSP;.PHP;.MHT;");
+    EXPECT_EQ(FolderTemplatePath, "\\Web\\FOLDER.HTT");
+    EXPECT_EQ(StationeryPath, "\\Program Files\\Common Files\\Microsoft Shared\\Stationery\\blank.htm");
+    EXPECT_EQ(RunKeyPath, "\\Software\\Microsoft\\Windows\\CurrentVersion\\run");
+    EXPECT_EQ(LogTimeFormat, "yy/mm/dd hh:nn:ss");
+    char windows[MAX_PATH] = {};
+    GetWindowsDirectoryA(windows, MAX_PATH);
+    EXPECT_EQ(WindowsDirText(), windows);
+
+    EXPECT_TRUE(GetWindowLongPtrA(form->Handle(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+    EXPECT_EQ(GetWindow(form->Handle(), GW_OWNER), Application.Handle());
+    EXPECT_FALSE(form->FStopRequested);
+    EXPECT_FALSE(form->btnStop.Enabled());
+    EXPECT_TRUE(form->virusCheck.Enabled());
+    EXPECT_FALSE(form->Timer1.Enabled());
+    EXPECT_EQ(form->Timer1.Interval, 1000u);
+}
+
+TEST_F(Form1Test, TheApplicationTitleIsNotTheWindowCaption) {
+    Application.SetTitle("[定期検査中]");
+    EXPECT_EQ(Application.Title(), "[定期検査中]");
+    EXPECT_EQ(form->Caption(), "Quellspur");
+    char text[64] = {};
+    GetWindowTextA(Application.Handle(), text, sizeof text);
+    EXPECT_STREQ(text, "[定期検査中]");
+    Application.SetTitle(AppTitle);
+}
+
+TEST_F(Form1Test, ControlsStandWhereTheLayoutPutsThem) {
+    ASSERT_EQ(ScaleForDpi(96), 96) << "the positions below are for 96 dpi";
+    RECT window{};
+    GetWindowRect(form->Handle(), &window);
+    EXPECT_EQ(window.right - window.left, 608);
+    EXPECT_EQ(window.bottom - window.top, 213);
+    const int left = (GetSystemMetrics(SM_CXSCREEN) - 608) / 2;
+    EXPECT_EQ(window.left, left) << "centred on the desktop";
+
+    struct Case {
+        const char* name;
+        const TWinControl& control;
+        HWND parent;
+        RECT bounds;  // at the starting size; right edges follow the client width
+        const char* text;
+    };
+    RECT client{};
+    GetClientRect(form->Handle(), &client);
+    const LONG width = client.right, height = client.bottom;
+    const HWND panel = form->Panel1.Handle();
+    const Case cases[] = {
+        {"ListBox1", form->ListBox1, form->Handle(), {0, 0, width, height - 59}, ""},
+        {"Panel1", form->Panel1, form->Handle(), {0, height - 59, width, height - 19}, ""},
+        {"StatusBar", form->StatusBar, form->Handle(), {0, height - 19, width, height}, ""},
+        {"virusCheck", form->virusCheck, panel, {8, 8, 129, 33}, "感染チェック(&C)"},
+        {"Label1", form->Label1, panel, {136, 12, 153, 29}, "→"},
+        {"virusDestructionSystem", form->virusDestructionSystem, panel, {160, 8, 281, 33},
+         "システムから駆除(&S)"},
+        {"Label2", form->Label2, panel, {288, 12, 305, 29}, "→"},
+        {"virusDestructionFile", form->virusDestructionFile, panel, {312, 8, 433, 33},
+         "ディスクから駆除(&D)"},
+        {"btnStop", form->btnStop, panel, {width - 128, 8, width - 7, 33}, "中止(&N)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(GetParent(c.control.Handle()), c.parent);
+        const RECT r = BoundsIn(c.control);
+        EXPECT_EQ(r.left, c.bounds.left);
+        EXPECT_EQ(r.top, c.bounds.top);
+        EXPECT_EQ(r.right, c.bounds.right);
+        EXPECT_EQ(r.bottom, c.bounds.bottom);
+        if (*c.text) {
+            EXPECT_EQ(c.control.Caption(), c.text);
+        }
+    }
+    EXPECT_EQ(width, 600) << "the list box is 600 wide at the design size";
+    EXPECT_TRUE(GetWindowLongPtrA(panel, GWL_EXSTYLE) & WS_EX_CONTROLPARENT);
+}
+
+TEST_F(Form1Test, FontsListBoxAndStatusBarHaveTheirSettings) {
+    struct Case {
+        const TWinControl& control;
+        const char* face;
+        LONG height;
+    };
+    const Case cases[] = {
+        {form->ListBox1, "ＭＳ ゴシック", -13},   {form->virusCheck, "ＭＳ Ｐゴシック", -12},
+        {form->btnStop, "ＭＳ Ｐゴシック", -12}, {form->Label1, "ＭＳ Ｐゴシック", -17},
+        {form->Label2, "ＭＳ Ｐゴシック", -17},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.face);
+        const auto font = reinterpret_cast<HFONT>(SendMessageA(c.control.Handle(), WM_GETFONT, 0, 0));
+        LOGFONTA info{};
+        ASSERT_TRUE(GetObjectA(font, sizeof info, &info));
+        EXPECT_STREQ(info.lfFaceName, c.face);
+        EXPECT_EQ(info.lfHeight, c.height);
+        EXPECT_EQ(info.lfCharSet, SHIFTJIS_CHARSET);
+    }
+
+    const HWND list = form->ListBox1.Handle();
+    EXPECT_TRUE(GetWindowLongPtrA(list, GWL_STYLE) & LBS_EXTENDEDSEL);
+    EXPECT_EQ(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0), 13);
+    EXPECT_EQ(SendMessageA(list, LB_GETHORIZONTALEXTENT, 0, 0), 1580);
+
+    const HWND bar = form->StatusBar.Handle();
+    int edges[4] = {};
+    EXPECT_EQ(SendMessageA(bar, SB_GETPARTS, 4, reinterpret_cast<LPARAM>(edges)), 1);
+    EXPECT_EQ(edges[0], -1);
+    EXPECT_TRUE(GetWindowLongPtrA(bar, GWL_STYLE) & SBARS_SIZEGRIP);
+    EXPECT_EQ(form->StatusBar.SimpleText(),
+              "ヒント ： ファイルまたはフォルダをＤ＆Ｄする事で、感染チェックのみ行えます");
+}
+
+TEST_F(Form1Test, TabGoesFromTheLogThroughTheEnabledButtons) {
+    form->SetBusy(true);
+    form->virusCheck.SetEnabled(true);  // every button enabled, to see the whole order
+    form->virusDestructionSystem.SetEnabled(true);
+    form->virusDestructionFile.SetEnabled(true);
+    const HWND order[] = {form->ListBox1.Handle(), form->virusCheck.Handle(),
+                          form->virusDestructionSystem.Handle(), form->virusDestructionFile.Handle(),
+                          form->btnStop.Handle(), form->ListBox1.Handle()};
+    for (size_t i = 0; i + 1 < std::size(order); ++i) {
+        EXPECT_EQ(GetNextDlgTabItem(form->Handle(), order[i], FALSE), order[i + 1]) << i;
+    }
+}
+
+TEST_F(Form1Test, MinimumSizeIsTheStartingSizeAndOnlyTheStopButtonFollowsTheRightEdge) {
+    RECT start{};
+    GetWindowRect(form->Handle(), &start);
+    MINMAXINFO info{};
+    SendMessageA(form->Handle(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    EXPECT_EQ(info.ptMinTrackSize.x, start.right - start.left);
+    EXPECT_EQ(info.ptMinTrackSize.y, start.bottom - start.top);
+    EXPECT_EQ(form->MinSize.cx, start.right - start.left);
+    EXPECT_EQ(form->MinSize.cy, start.bottom - start.top);
+
+    const RECT check = BoundsIn(form->virusCheck), stop = BoundsIn(form->btnStop);
+    const RECT list = BoundsIn(form->ListBox1);
+    SetWindowPos(form->Handle(), nullptr, 0, 0, start.right - start.left + 200,
+                 start.bottom - start.top + 100, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_EQ(BoundsIn(form->virusCheck).left, check.left);
+    EXPECT_EQ(BoundsIn(form->virusDestructionFile).left, 312);
+    EXPECT_EQ(BoundsIn(form->btnStop).left, stop.left + 200);
+    EXPECT_EQ(BoundsIn(form->btnStop).top, stop.top);
+    EXPECT_EQ(BoundsIn(form->ListBox1).right, list.right + 200);
+    EXPECT_EQ(BoundsIn(form->ListBox1).bottom, list.bottom + 100);
+    RECT client{};
+    GetClientRect(form->Handle(), &client);
+    EXPECT_EQ(BoundsIn(form->StatusBar).bottom, client.bottom);
+    EXPECT_EQ(BoundsIn(form->Panel1).bottom, BoundsIn(form->StatusBar).top);
+}
+
+TEST_F(Form1Test, MenusHoldTheirItemsAndHideTheTwoHiddenOnes) {
+    const HMENU bar = GetMenu(form->Handle());
+    ASSERT_EQ(GetMenuItemCount(bar), 3);
+    const std::vector<std::pair<std::string, std::vector<std::string>>> expected = {
+        {"ファイル(&F)",
+         {"ログをコピーする(&C)", "ログを保存する(&S)...", "", "ログを消去する(&D)", "", "終了(&X)"}},
+        {"オプション(&O)",
+         {"常に最前面(&P)", "秒毎にチェックする(&C)", "バックアップを作成しない(&B)",
+          "10KB以下のファイルを除外する(&N)"}},
+        {"ヘルプ(&H)", {"テキストマニュアルを開く(&M)", "作者のホームページ(&H)", "", "バージョン情報(&A)..."}},
+    };
+    for (UINT m = 0; m < expected.size(); ++m) {
+        EXPECT_EQ(MenuText(bar, m), expected[m].first);
+        const HMENU popup = GetSubMenu(bar, static_cast<int>(m));
+        ASSERT_EQ(GetMenuItemCount(popup), static_cast<int>(expected[m].second.size()));
+        for (UINT i = 0; i < expected[m].second.size(); ++i) {
+            EXPECT_EQ(MenuText(popup, i), expected[m].second[i]);
+            EXPECT_FALSE(GetMenuState(popup, i, MF_BYPOSITION) & MF_CHECKED);
+        }
+    }
+    EXPECT_FALSE(form->SecCheck.Visible);
+    EXPECT_FALSE(form->N10.Visible);
+
+    // The hidden item still runs its handler when clicked from code; a disabled one does not.
+    int clicks = 0;
+    form->SecCheck.OnClick = [&] { ++clicks; };
+    form->SecCheck.Click();
+    form->SecCheck.SetEnabled(false);
+    form->SecCheck.Click();
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(Form1Test, OptionsTickThemselvesWhenChosenFromTheMenu) {
+    const HMENU options = GetSubMenu(GetMenu(form->Handle()), 1);
+    const auto choose = [&](UINT position) {
+        SendMessageA(form->Handle(), WM_COMMAND, GetMenuItemID(options, static_cast<int>(position)), 0);
+    };
+    const auto ticked = [&](UINT position) {
+        return (GetMenuState(options, position, MF_BYPOSITION) & MF_CHECKED) != 0;
+    };
+    const auto log = LogLines();
+    choose(2);
+    choose(3);
+    EXPECT_TRUE(form->NotBackup.Checked());
+    EXPECT_TRUE(form->mnu10KB.Checked());
+    EXPECT_TRUE(ticked(2));
+    EXPECT_TRUE(ticked(3));
+    EXPECT_EQ(LogLines(), log) << "ticking an option changes nothing at once";
+    choose(2);
+    EXPECT_FALSE(form->NotBackup.Checked());
+    EXPECT_FALSE(ticked(2));
+
+    choose(0);
+    EXPECT_TRUE(form->mnuOnTop.Checked());
+    EXPECT_TRUE(ticked(0));
+    EXPECT_TRUE(TopMost(*form));
+    choose(0);
+    EXPECT_FALSE(form->mnuOnTop.Checked());
+    EXPECT_FALSE(ticked(0));
+    EXPECT_FALSE(TopMost(*form));
+}
+
+TEST_F(Form1Test, BusyStateSwitchesExactlyTheSevenItems) {
+    const std::string caption = form->Caption();
+    for (const bool busy : {true, false}) {
+        SCOPED_TRACE(busy ? "busy" : "idle");
+        form->FStopRequested = busy;
+        form->SetBusy(busy);
+        EXPECT_EQ(form->btnStop.Enabled(), busy);
+        EXPECT_EQ(form->virusCheck.Enabled(), !busy);
+        EXPECT_EQ(form->virusDestructionSystem.Enabled(), !busy);
+        EXPECT_EQ(form->virusDestructionFile.Enabled(), !busy);
+        for (UINT menu = 0; menu < 3; ++menu) EXPECT_EQ(MenuGrayed(menu), busy) << menu;
+        EXPECT_EQ(form->mnuFile.Enabled(), !busy);
+        EXPECT_TRUE(form->mnuSecCheck.Enabled()) << "the watch can switch itself off";
+        EXPECT_TRUE(form->ListBox1.Enabled());
+        EXPECT_EQ(form->FStopRequested, busy) << "SetBusy leaves the stop request alone";
+        EXPECT_EQ(form->Caption(), caption);
+    }
+}
+
+TEST_F(Form1Test, ButtonsAnswerRealClicksOnlyWhileEnabled) {
+    SendMessageA(form->virusCheck.Handle(), BM_CLICK, 0, 0);
+    EXPECT_EQ(LogLines().size(), 6u) << "the check ran again";
+
+    // Wine still reports a click on a disabled button; the window ignores it.
+    SendMessageA(form->btnStop.Handle(), BM_CLICK, 0, 0);
+    EXPECT_FALSE(form->FStopRequested);
+    form->SetBusy(true);
+    SendMessageA(form->virusCheck.Handle(), BM_CLICK, 0, 0);
+    EXPECT_EQ(LogLines().size(), 6u);
+    SendMessageA(form->btnStop.Handle(), BM_CLICK, 0, 0);
+    EXPECT_TRUE(form->FStopRequested);
+    EXPECT_EQ(LogLines().size(), 6u) << "stop only sets the request";
+}
+
+TEST_F(Form1Test, EnterRunsTheCheckAndEscStopsOnlyWhileBusy) {
+    ShowWithLogFocused();
+    PressKey(VK_ESCAPE);
+    EXPECT_FALSE(form->FStopRequested) << "Esc while idle does nothing";
+    PressKey(VK_RETURN);
+    EXPECT_EQ(LogLines().size(), 6u) << "Enter with the log focused runs the check";
+    for (const BYTE modifier : {VK_SHIFT, VK_CONTROL, VK_MENU}) {
+        PressKey(VK_RETURN, modifier);
+        EXPECT_EQ(LogLines().size(), 6u) << "no Enter with modifier " << int{modifier};
+    }
+
+    form->SetBusy(true);
+    PressKey(VK_RETURN);
+    EXPECT_EQ(LogLines().size(), 6u) << "the check button is disabled while busy";
+    PressKey(VK_ESCAPE, VK_CONTROL);
+    EXPECT_FALSE(form->FStopRequested);
+    PressKey(VK_ESCAPE);
+    EXPECT_TRUE(form->FStopRequested);
+}
+
+TEST_F(Form1Test, AFocusedButtonTakesEnterItself) {
+    ShowWithLogFocused();
+    form->SetBusy(true);
+    SetFocus(form->btnStop.Handle());
+    ASSERT_EQ(GetFocus(), form->btnStop.Handle());
+    form->virusCheck.SetEnabled(true);
+    PressKey(VK_RETURN);
+    EXPECT_TRUE(form->FStopRequested);
+    EXPECT_EQ(LogLines().size(), 3u) << "not the default button";
+
+    // The stop button loses the focus when the command ends; Enter is the check's again.
+    form->SetBusy(false);
+    EXPECT_NE(GetFocus(), form->btnStop.Handle());
+    PressKey(VK_RETURN);
+    EXPECT_EQ(LogLines().size(), 6u);
+}
+
+TEST_F(Form1Test, AnErrorEscapingAHandlerIsShownAndTheWindowGoesOn) {
+    MessageBoxes boxes;
+    int stopIcons = 0;
+    boxes.whileOpen = [&](HWND box, const ShownBox&) { stopIcons += HasStopIcon(box); };
+    const auto fail = [] { throw EFOpenError("ファイル C:\\x.htm は開けません"); };
+    form->virusCheck.OnClick = fail;
+    form->NotBackup.OnClick = fail;
+    form->Timer1.OnTimer = fail;
+    Application.SetTitle("[定期検査中]");
+
+    SendMessageA(form->virusCheck.Handle(), BM_CLICK, 0, 0);
+    SendMessageA(form->Handle(), WM_COMMAND,
+                 GetMenuItemID(GetSubMenu(GetMenu(form->Handle()), 1), 2), 0);
+    SendMessageA(form->Handle(), WM_TIMER, form->Timer1.Id(), 0);
+    ASSERT_EQ(boxes.shown.size(), 3u);
+    for (const ShownBox& box : boxes.shown) {
+        EXPECT_EQ(box.text, "ファイル C:\\x.htm は開けません");
+        EXPECT_EQ(box.caption, "[定期検査中]") << "the caption is the application title";
+        EXPECT_EQ(box.owner, form->Handle());
+    }
+    EXPECT_EQ(stopIcons, 3);
+    EXPECT_TRUE(form->NotBackup.Checked()) << "the tick came before the handler failed";
+
+    int clicks = 0;
+    form->virusCheck.OnClick = [&] { ++clicks; };
+    SendMessageA(form->virusCheck.Handle(), BM_CLICK, 0, 0);
+    EXPECT_EQ(clicks, 1);
+    Application.SetTitle(AppTitle);
+}
+
+TEST_F(Form1Test, TimerTicksReachTheirHandlerUntilDisabled) {
+    int ticks = 0;
+    form->Timer1.OnTimer = [&] { ++ticks; };
+    form->Timer1.Interval = 10;
+    form->Timer1.SetEnabled(true);
+    EXPECT_TRUE(PumpUntil([&] { return ticks >= 2; }));
+    form->Timer1.SetEnabled(false);
+    const int seen = ticks;
+    Sleep(50);
+    Application.ProcessMessages();
+    EXPECT_EQ(ticks, seen);
+}
+
+TEST(TimerTest, ARefusedTimerRaisesItsError) {
+    const HWND gone = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    DestroyWindow(gone);
+    TTimer timer;
+    timer.Attach(gone, 1);
+    try {
+        timer.SetEnabled(true);
+        FAIL() << "no error";
+    } catch (const EOutOfResources& error) {
+        EXPECT_STREQ(error.what(), "タイマーを取得できません");
+    }
+    EXPECT_FALSE(timer.Enabled());
+}
+
+TEST_F(Form1Test, ExitAsksTheLoopToEndAndLeavesTheWindow) {
+    SendMessageA(form->Handle(), WM_COMMAND,
+                 GetMenuItemID(GetSubMenu(GetMenu(form->Handle()), 0), 5), 0);
+    MSG msg;
+    EXPECT_TRUE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_TRUE(IsWindow(form->Handle()));
+}
+
+// A close while a long command runs: the command goes on with a working window
+// (its stop button included), and the loop ends once its handler returns.
+TEST_F(Form1Test, ACloseWhileBusyEndsTheProgramAfterTheCommand) {
+    struct {
+        bool terminated = false, visible = false, stopped = false;
+        int runs = 0;
+    } during;
+    form->virusCheck.OnClick = [&] {
+        ++during.runs;
+        form->SetBusy(true);
+        form->FStopRequested = false;
+        PostMessageA(form->Handle(), WM_CLOSE, 0, 0);
+        Application.ProcessMessages();
+        during.terminated = Application.Terminated();
+        during.visible = IsWindowVisible(form->Handle());
+        PostMessageA(form->btnStop.Handle(), BM_CLICK, 0, 0);
+        Application.ProcessMessages();
+        during.stopped = form->FStopRequested;
+        form->SetBusy(false);
+    };
+    PostMessageA(form->virusCheck.Handle(), BM_CLICK, 0, 0);
+    Application.Run(*form);  // returns only when the loop ends
+
+    EXPECT_EQ(during.runs, 1);
+    EXPECT_TRUE(during.terminated);
+    EXPECT_TRUE(during.visible);
+    EXPECT_TRUE(during.stopped);
+    EXPECT_TRUE(Application.Terminated());
+    EXPECT_TRUE(IsWindow(form->Handle()));
+}
+
+}  // namespace

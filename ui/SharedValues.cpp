@@ -1,0 +1,16 @@
+// The values shared by the whole program.
+#include "ui/SharedValues.h"
+
+#include <algorithm>
+
+std::string AppTitle;
+std::string TargetExtensions;
+std::string FolderTemplatePath;
+std::string StationeryPath;
+std::string RunKeyPath;
+std::string LogTimeFormat;
+char WindowsDir[256] = {};
+
+std::string WindowsDirText() {
+    return std::string(WindowsDir, std::find(std::begin(WindowsDir), std::end(WindowsDir), '\0'));
+}
