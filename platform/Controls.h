@@ -177,6 +177,7 @@ public:
     int Count() const override;
     std::string Line(int index) const override;
 
+    // The height of a line; at least the line height of the list's font.
     void SetItemHeight(int pixelsAt96);
     // The width that the horizontal scroll bar lets the user see.
     void SetScrollWidth(int pixelsAt96);

@@ -3,9 +3,11 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/Controls.h"
+#include "platform/GdiHandles_win.h"
 
 void TButton::Click() {
     if (OnClick) OnClick();
@@ -36,7 +38,15 @@ TWinControl::CreateParams TListBox::Params() const {
 }
 
 void TListBox::SetItemHeight(int pixelsAt96) {
-    SendMessageA(handle_, LB_SETITEMHEIGHT, 0, MAKELPARAM(ScaleForDpi(pixelsAt96), 0));
+    // Never below the line height of the list's font: where a substitute font
+    // is taller than the one the layout was made for, a lower line cuts the text.
+    const WindowDC dc(handle_);
+    const auto font = reinterpret_cast<HFONT>(SendMessageA(handle_, WM_GETFONT, 0, 0));
+    const SelectedObject selected(dc.Get(), font ? static_cast<HGDIOBJ>(font) : GetStockObject(SYSTEM_FONT));
+    TEXTMETRICA metrics{};
+    GetTextMetricsA(dc.Get(), &metrics);
+    const int height = std::max(ScaleForDpi(pixelsAt96), static_cast<int>(metrics.tmHeight));
+    SendMessageA(handle_, LB_SETITEMHEIGHT, 0, MAKELPARAM(height, 0));
 }
 
 void TListBox::SetScrollWidth(int pixelsAt96) {

@@ -176,7 +176,16 @@ TEST_F(Form1Test, FontsListBoxAndStatusBarHaveTheirSettings) {
 
     const HWND list = form->ListBox1.Handle();
     EXPECT_TRUE(GetWindowLongPtrA(list, GWL_STYLE) & LBS_EXTENDEDSEL);
-    EXPECT_EQ(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0), 13);
+    {
+        // 13 pixels, or the font's line height where the font that stands in is taller.
+        const HDC dc = GetDC(list);
+        const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(list, WM_GETFONT, 0, 0)));
+        TEXTMETRICA metrics{};
+        GetTextMetricsA(dc, &metrics);
+        SelectObject(dc, previous);
+        ReleaseDC(list, dc);
+        EXPECT_EQ(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0), std::max(13L, metrics.tmHeight));
+    }
     EXPECT_EQ(SendMessageA(list, LB_GETHORIZONTALEXTENT, 0, 0), 1580);
 
     const HWND bar = form->StatusBar.Handle();
