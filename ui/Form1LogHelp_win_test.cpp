@@ -70,19 +70,20 @@ protected:
         };
         boxes.whileOpen = [&](HWND box, const ShownBox& seen) {
             if (seen.caption != "ログを保存する") return;
-            char name[MAX_PATH] = {}, type[256] = {};
+            char name[MAX_PATH] = {};
             // The name box is an edit (edt1) or a combo box (cmb13) by dialog version.
             if (!GetDlgItemTextA(box, 0x480, name, sizeof name))
                 GetDlgItemTextA(box, 0x47C, name, sizeof name);
-            GetDlgItemTextA(box, 0x470, type, sizeof type);
             dialogName = name;
-            dialogType = type;
+            dialogFilter = form->SaveDialog.Filter;
+            dialogFilterIndex = form->SaveDialog.FilterIndex;
         };
         form->mnuLogSaveClick();
     }
 
     char previous[MAX_PATH] = {};
-    std::string folder, target, dialogName, dialogType;
+    std::string folder, target, dialogName, dialogFilter;
+    int dialogFilterIndex = 0;
 };
 
 TEST_F(SaveTest, SavesTheTextFormUnderTheDefaultName) {
@@ -103,8 +104,11 @@ TEST_F(SaveTest, SavesTheTextFormUnderTheDefaultName) {
         MessageBoxes boxes;
         Save(boxes);
         ASSERT_EQ(boxes.shown.size(), 1u) << "only the save dialog";
+        EXPECT_EQ(boxes.shown[0].caption, "ログを保存する");
         EXPECT_EQ(dialogName, "Redlof.txt");
-        EXPECT_EQ(dialogType, "テキストファイル(*.txt)");
+        EXPECT_EQ(dialogFilter,
+                  "テキストファイル(*.txt)|*.txt|ログファイル(*.log)|*.log|すべてのファイル(*.*)|*.*");
+        EXPECT_EQ(dialogFilterIndex, 1);
         EXPECT_EQ(ReadTestFile(target), c.after);
         EXPECT_EQ(form->ListBox1.Count(), static_cast<int>(c.log.size()));
     }

@@ -10,9 +10,14 @@ set_property(SOURCE Quellspur.rc APPEND PROPERTY OBJECT_DEPENDS
 target_sources(Quellspur PRIVATE $<TARGET_OBJECTS:QuellspurResources>)
 
 # The manual is written in UTF-8; it ships as Shift-JIS with CR LF, the form
-# that Notepad on a Japanese Windows opens.
+# that Notepad on a Japanese Windows opens. It is made beside the program,
+# where the Help menu looks for it.
+get_target_property(QS_PROGRAM_DIR Quellspur RUNTIME_OUTPUT_DIRECTORY)
+if(NOT QS_PROGRAM_DIR)
+  set(QS_PROGRAM_DIR ${CMAKE_BINARY_DIR})
+endif()
 set(QS_MANUAL_SOURCE ${CMAKE_SOURCE_DIR}/docs/Quellspur.utf8.txt)
-set(QS_MANUAL ${CMAKE_CURRENT_BINARY_DIR}/Quellspur.txt)
+set(QS_MANUAL ${QS_PROGRAM_DIR}/Quellspur.txt)
 add_custom_command(
   OUTPUT ${QS_MANUAL}
   COMMAND sh -c "iconv -f UTF-8 -t CP932 \"$1\" | sed 's/$/\\r/' > \"$2.tmp\" && mv \"$2.tmp\" \"$2\""
@@ -22,8 +27,3 @@ add_custom_command(
   VERBATIM)
 add_custom_target(QuellspurManual DEPENDS ${QS_MANUAL})
 add_dependencies(Quellspur QuellspurManual)
-# A changed manual relinks the program, so the copy below runs again.
-set_property(TARGET Quellspur APPEND PROPERTY LINK_DEPENDS ${QS_MANUAL})
-add_custom_command(TARGET Quellspur POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${QS_MANUAL} $<TARGET_FILE_DIR:Quellspur>
-  VERBATIM)

@@ -18,7 +18,10 @@ std::string WindowText(HWND window) {
 }
 
 LPCSTR IconOf(HWND box) {
-    const HICON icon = reinterpret_cast<HICON>(SendDlgItemMessageA(box, 0x14, STM_GETICON, 0, 0));
+    // The icon's static control: 0x14 on Windows, 0x440 on Wine.
+    HICON icon = nullptr;
+    for (int id : {0x14, 0x440})
+        if (!icon) icon = reinterpret_cast<HICON>(SendDlgItemMessageA(box, id, STM_GETICON, 0, 0));
     if (!icon) return nullptr;
     for (LPCSTR id : {IDI_HAND, IDI_EXCLAMATION, IDI_ASTERISK, IDI_QUESTION})
         if (icon == LoadIconA(nullptr, id)) return id;
