@@ -197,6 +197,28 @@ TEST_F(Form1Test, FontsListBoxAndStatusBarHaveTheirSettings) {
               "ヒント ： ファイルまたはフォルダをＤ＆Ｄする事で、感染チェックのみ行えます");
 }
 
+TEST_F(Form1Test, TheLogListBoxKeepsItsLinesInOrder) {
+    TListBox& log = form->ListBox1;
+    log.Clear();
+    EXPECT_EQ(log.Count(), 0);
+    EXPECT_EQ(LogText(log), "");
+    log.ReplaceLast("表示");  // an empty log has no last line to lose
+    log.InsertBeforeLast("ソフト");
+    {
+        PendingLine pending(log, "レジストリをチェック");
+        EXPECT_EQ(log.Line(2), "レジストリをチェック -> ");
+        pending.Complete("正常");
+    }
+    log.InsertBeforeLast("挿入");
+    EXPECT_EQ(LogLines(), (std::vector<std::string>{"ソフト", "表示", "挿入",
+                                                     "レジストリをチェック -> 正常"}));
+    EXPECT_EQ(LogText(log), "ソフト\r\n表示\r\n挿入\r\nレジストリをチェック -> 正常\r\n");
+    SendMessageA(log.Handle(), LB_SELITEMRANGE, TRUE, MAKELPARAM(0, 1));
+    EXPECT_EQ(LogText(log).size(), 50u) << "selected lines change nothing";
+    log.Clear();
+    EXPECT_EQ(log.Count(), 0);
+}
+
 TEST_F(Form1Test, TabGoesFromTheLogThroughTheEnabledButtons) {
     form->SetBusy(true);
     form->virusCheck.SetEnabled(true);  // every button enabled, to see the whole order
