@@ -53,7 +53,7 @@ TEST_F(WatchTest, TheMarkerRaisesTheAlarmOneTickAfterSwitchingOn) {
     for (const bool onTop : {false, true}) {
         SCOPED_TRACE(onTop ? "always on top" : "normal");
         if (form->mnuOnTop.Checked() != onTop) form->mnuOnTop.Click();
-        const RunKeyValue marker(REG_SZ, std::string("C:\\WINDOWS\\System\\Kernel.dll", 29));
+        const RunKeyValue marker(REG_SZ, "C:\\WINDOWS\\System\\Kernel.dll");
 
         MessageBoxes boxes;
         struct {
@@ -105,7 +105,7 @@ TEST_F(WatchTest, AMarkerOfAnotherTypeShowsTheErrorAndKeepsWatching) {
     bool timerDuring = true;
     boxes.whileOpen = [&](HWND, const ShownBox&) { timerDuring = form->Timer1.Enabled(); };
     form->mnuSecCheck.Click();
-    Application.Dispatch([&] { form->SecCheckClick(); });
+    form->SecCheckClick();
 
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, "'Kernel32' のデータ型が不正です");
