@@ -108,7 +108,7 @@ protected:
         DWORD style;
         DWORD exStyle;
     };
-    virtual CreateParams Params() const;
+    virtual CreateParams Params() const = 0;
     // Settings that need the window, made once it exists.
     virtual void Created() {}
     // Creates the window; a window of a layer class gets `this` at WM_NCCREATE.
@@ -288,6 +288,7 @@ protected:
     // Creates the hidden top-level window, owned by the application window and
     // centred on the desktop, with its outer size given at 96 dpi.
     void CreateForm(const std::string& caption, SIZE size);
+    CreateParams Params() const override;
     LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:

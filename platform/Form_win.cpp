@@ -13,9 +13,12 @@ void TForm::CreateForm(const std::string& caption, SIZE size) {
     // Centred on the desktop when first shown.
     const int left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
     const int top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
-    CreateWindowOf({"QsForm", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0}, caption,
-                   {left, top, left + width, top + height}, Application.Handle(), 0);
+    CreateWindowOf(Params(), caption, {left, top, left + width, top + height}, Application.Handle(), 0);
     if (!Application.mainForm_) Application.mainForm_ = this;
+}
+
+TWinControl::CreateParams TForm::Params() const {
+    return {"QsForm", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0};
 }
 
 void TForm::Show() { ShowWindow(handle_, SW_SHOWNORMAL); }

@@ -52,8 +52,6 @@ void TWinControl::SetFont(HFONT font) {
     SendMessageA(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
 }
 
-TWinControl::CreateParams TWinControl::Params() const { return {"QsWindow", 0, 0}; }
-
 void TWinControl::CreateIn(TWinControl& parent, const Placement& place, const std::string& text,
                            int id) {
     place_ = place;

@@ -6,6 +6,7 @@
 #include <commctrl.h>
 
 #include "platform/Errors.h"
+#include "tests/WinFixtures.h"
 #include "ui/Form1.h"
 #include "ui/FormFixture_win_test.h"
 #include "ui/MessageBoxes_win_test.h"
@@ -48,18 +49,6 @@ protected:
         SetFocus(form->ListBox1.Handle());
         ASSERT_EQ(GetFocus(), form->ListBox1.Handle());
     }
-    static bool HasStopIcon(HWND box) {
-        bool found = false;
-        EnumChildWindows(
-            box,
-            [](HWND child, LPARAM result) {
-                const auto icon = reinterpret_cast<HICON>(SendMessageA(child, STM_GETICON, 0, 0));
-                if (icon && icon == LoadIconA(nullptr, IDI_HAND)) *reinterpret_cast<bool*>(result) = true;
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&found));
-        return found;
-    }
     static bool TopMost(const TForm1& f) {
         return GetWindowLongPtrA(f.Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST;
     }
@@ -92,6 +81,28 @@ TEST_F(Form1Test, StartUpFixesTheValuesAndChecksTheSystemBeforeTheWindowShows) {
     EXPECT_TRUE(form->virusCheck.Enabled());
     EXPECT_FALSE(form->Timer1.Enabled());
     EXPECT_EQ(form->Timer1.Interval, 1000u);
+}
+
+// The start-up check fails on a marker value of the wrong type: its error is
+// shown while the window is still hidden, and start-up completes.
+TEST(Form1StartUpTest, AnErrorOfTheStartUpCheckIsShownAndStartUpGoesOn) {
+    Application.Initialize();
+    RemoveMarkerValue();
+    const RunKeyValue marker(REG_DWORD, std::string("\x01\0\0\0", 4));
+    MessageBoxes boxes;
+    bool visibleDuring = true;
+    boxes.whileOpen = [&](HWND, const ShownBox&) { visibleDuring = Form1 && IsWindowVisible(Form1->Handle()); };
+    TForm1 form;
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, "'Kernel32' のデータ型が不正です");
+    EXPECT_EQ(boxes.shown[0].caption, "Quellspur");
+    EXPECT_EQ(boxes.shown[0].owner, form.Handle());
+    EXPECT_EQ(boxes.shown[0].icon, IDI_HAND);
+    EXPECT_FALSE(visibleDuring);
+    ASSERT_EQ(form.ListBox1.Count(), 1);
+    EXPECT_EQ(form.ListBox1.Line(0), "レジストリをチェック -> ");
+    EXPECT_EQ(Application.Title(), "Quellspur") << "the steps before the check all ran";
+    EXPECT_TRUE(form.virusCheck.Enabled());
 }
 
 TEST_F(Form1Test, TheApplicationTitleIsNotTheWindowCaption) {
@@ -393,8 +404,6 @@ TEST_F(Form1Test, AFocusedButtonTakesEnterItself) {
 
 TEST_F(Form1Test, AnErrorEscapingAHandlerIsShownAndTheWindowGoesOn) {
     MessageBoxes boxes;
-    int stopIcons = 0;
-    boxes.whileOpen = [&](HWND box, const ShownBox&) { stopIcons += HasStopIcon(box); };
     const auto fail = [] { throw EFOpenError("ファイル C:\\x.htm は開けません"); };
     form->virusCheck.OnClick = fail;
     form->NotBackup.OnClick = fail;
@@ -410,8 +419,8 @@ TEST_F(Form1Test, AnErrorEscapingAHandlerIsShownAndTheWindowGoesOn) {
         EXPECT_EQ(box.text, "ファイル C:\\x.htm は開けません");
         EXPECT_EQ(box.caption, "[定期検査中]") << "the caption is the application title";
         EXPECT_EQ(box.owner, form->Handle());
+        EXPECT_EQ(box.icon, IDI_HAND);
     }
-    EXPECT_EQ(stopIcons, 3);
     EXPECT_TRUE(form->NotBackup.Checked()) << "the tick came before the handler failed";
 
     int clicks = 0;
