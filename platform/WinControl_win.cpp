@@ -31,11 +31,13 @@ TWinControl* TWinControl::FromHandle(HWND hwnd) {
 bool TWinControl::Enabled() const { return IsWindowEnabled(handle_) != FALSE; }
 
 void TWinControl::SetEnabled(bool enabled) {
-    // A disabled window keeps the focus but cannot use it; hand it on first.
+    // A disabled window keeps the focus but cannot use it: hand it to the
+    // window's first control (not to the next button, which Enter would click).
     if (!enabled && GetFocus() == handle_) {
         const HWND root = GetAncestor(handle_, GA_ROOT);
-        const HWND next = GetNextDlgTabItem(root, handle_, FALSE);
-        SetFocus(next != handle_ ? next : root);
+        HWND next = GetNextDlgTabItem(root, nullptr, FALSE);
+        if (next == handle_) next = GetNextDlgTabItem(root, handle_, FALSE);
+        SetFocus(next && next != handle_ ? next : root);
     }
     EnableWindow(handle_, enabled ? TRUE : FALSE);
 }

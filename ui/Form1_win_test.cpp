@@ -395,11 +395,23 @@ TEST_F(Form1Test, AFocusedButtonTakesEnterItself) {
     EXPECT_TRUE(form->FStopRequested);
     EXPECT_EQ(LogLines().size(), 3u) << "not the default button";
 
-    // The stop button loses the focus when the command ends; Enter is the check's again.
+    // The stop button loses the focus to the log when the command ends; Enter is the check's again.
     form->SetBusy(false);
-    EXPECT_NE(GetFocus(), form->btnStop.Handle());
+    EXPECT_EQ(GetFocus(), form->ListBox1.Handle());
     PressKey(VK_RETURN);
     EXPECT_EQ(LogLines().size(), 6u);
+}
+
+// A long command starts from its focused button, which it disables: the focus
+// goes to the log, so Enter during the command neither stops nor repeats anything.
+TEST_F(Form1Test, TheButtonOfARunningCommandHandsTheFocusToTheLog) {
+    ShowWithLogFocused();
+    SetFocus(form->virusDestructionFile.Handle());
+    form->SetBusy(true);
+    EXPECT_EQ(GetFocus(), form->ListBox1.Handle());
+    PressKey(VK_RETURN);
+    EXPECT_FALSE(form->FStopRequested);
+    EXPECT_EQ(LogLines().size(), 3u);
 }
 
 TEST_F(Form1Test, AnErrorEscapingAHandlerIsShownAndTheWindowGoesOn) {
