@@ -1,7 +1,7 @@
 // The application object: the hidden owner window that carries the taskbar
 // title, the message loop and the default error dialog.
 #include <windows.h>
-
+// after <windows.h>, whose types it uses
 #include <commctrl.h>
 
 #include "platform/Controls.h"
@@ -28,15 +28,16 @@ void TApplication::Initialize() {
     RegisterClassExA(&windowClass);
     // A captioned window of no size: the taskbar shows it with its text, while
     // the main window, which it owns, has a caption of its own.
-    handle_ = CreateWindowExA(0, kOwnerClass, "", WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS |
-                                                      WS_SYSMENU | WS_MINIMIZEBOX,
+    handle_ = CreateWindowExA(0, kOwnerClass, "",
+                              WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
                               GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2,
                               0, 0, nullptr, nullptr, instance, nullptr);
 }
 
 std::string TApplication::Title() const {
     std::string text(static_cast<size_t>(GetWindowTextLengthA(handle_)) + 1, '\0');
-    text.resize(static_cast<size_t>(GetWindowTextA(handle_, text.data(), static_cast<int>(text.size()))));
+    text.resize(
+        static_cast<size_t>(GetWindowTextA(handle_, text.data(), static_cast<int>(text.size()))));
     return text;
 }
 

@@ -31,7 +31,8 @@ void DrawGlyph(HDC dc, BitBtnKind kind, int x, int y, int size, COLORREF color) 
 }
 
 bool IsDefaultOfItsForm(const TButton* button) {
-    auto* form = dynamic_cast<TForm*>(TWinControl::FromHandle(GetAncestor(button->Handle(), GA_ROOT)));
+    auto* form =
+        dynamic_cast<TForm*>(TWinControl::FromHandle(GetAncestor(button->Handle(), GA_ROOT)));
     return form && form->DefaultButton == button;
 }
 
@@ -55,10 +56,11 @@ void TBitBtn::DrawItem(const DRAWITEMSTRUCT& item) {
     DrawFrameControl(dc, &frame, DFC_BUTTON, DFCS_BUTTONPUSH | (pressed ? DFCS_PUSHED : 0));
 
     const auto font = reinterpret_cast<HFONT>(SendMessageA(handle_, WM_GETFONT, 0, 0));
-    const SelectedObject fontSelected(dc, font ? static_cast<HGDIOBJ>(font) : GetStockObject(DEFAULT_GUI_FONT));
+    const SelectedObject fontSelected(
+        dc, font ? static_cast<HGDIOBJ>(font) : GetStockObject(DEFAULT_GUI_FONT));
     const std::string text = Caption();
-    const UINT textFormat = DT_SINGLELINE | DT_VCENTER | DT_LEFT |
-                            ((item.itemState & ODS_NOACCEL) ? DT_HIDEPREFIX : 0);
+    const UINT textFormat =
+        DT_SINGLELINE | DT_VCENTER | DT_LEFT | ((item.itemState & ODS_NOACCEL) ? DT_HIDEPREFIX : 0);
     RECT measure{0, 0, 0, 0};
     DrawTextA(dc, text.c_str(), -1, &measure, textFormat | DT_CALCRECT);
 

@@ -13,7 +13,8 @@ void TForm::CreateForm(const std::string& caption, SIZE size) {
     // Centred on the desktop when first shown.
     const int left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
     const int top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
-    CreateWindowOf(Params(), caption, {left, top, left + width, top + height}, Application.Handle(), 0);
+    CreateWindowOf(Params(), caption, {left, top, left + width, top + height}, Application.Handle(),
+                   0);
     if (!Application.mainForm_) Application.mainForm_ = this;
 }
 
@@ -77,7 +78,8 @@ LRESULT TForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
             break;
         case WM_SETFOCUS: {
             HWND target = lastFocus_;
-            if (!target || !IsWindow(target) || !IsChild(handle_, target) || !IsWindowEnabled(target)) {
+            if (!target || !IsWindow(target) || !IsChild(handle_, target) ||
+                !IsWindowEnabled(target)) {
                 target = GetNextDlgTabItem(handle_, nullptr, FALSE);
             }
             if (target) SetFocus(target);
@@ -100,8 +102,8 @@ void TForm::LeaveTopMost() {
 }
 
 bool TForm::PreTranslate(MSG& msg) {
-    const bool plainKey = GetKeyState(VK_SHIFT) >= 0 && GetKeyState(VK_CONTROL) >= 0 &&
-                          GetKeyState(VK_MENU) >= 0;
+    const bool plainKey =
+        GetKeyState(VK_SHIFT) >= 0 && GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0;
     if (msg.message == WM_KEYDOWN && (msg.wParam == VK_RETURN || msg.wParam == VK_ESCAPE)) {
         if (plainKey) DialogKey(msg.wParam);
         // With a modifier held neither key acts.
@@ -116,8 +118,9 @@ void TForm::DialogKey(WPARAM key) {
     if (key == VK_RETURN) {
         // A focused button takes Enter itself; elsewhere Enter goes to the default button.
         auto* focused = dynamic_cast<TButton*>(FromHandle(GetFocus()));
-        target = focused && focused->Enabled() && IsChild(handle_, focused->Handle()) ? focused
-                                                                                       : DefaultButton;
+        target = focused && focused->Enabled() && IsChild(handle_, focused->Handle())
+                     ? focused
+                     : DefaultButton;
     }
     if (target && target->Enabled()) Application.Dispatch([target] { target->Click(); });
 }

@@ -4,7 +4,7 @@
 namespace {
 // Command ids of menu items; below them lie the ids of the controls.
 constexpr UINT kFirstId = 1000;
-}
+}  // namespace
 
 void TMenuItem::SetChecked(bool checked) {
     checked_ = checked;

@@ -1,6 +1,6 @@
 // The save-file dialog of the system.
 #include <windows.h>
-
+// after <windows.h>, whose types they use
 #include <commdlg.h>
 
 #include <vector>

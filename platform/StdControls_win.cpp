@@ -1,6 +1,6 @@
 // The plain controls: button, label, panel, log list box and status bar.
 #include <windows.h>
-
+// after <windows.h>, whose types it uses
 #include <commctrl.h>
 
 #include <algorithm>
@@ -42,7 +42,8 @@ void TListBox::SetItemHeight(int pixelsAt96) {
     // is taller than the one the layout was made for, a lower line cuts the text.
     const WindowDC dc(handle_);
     const auto font = reinterpret_cast<HFONT>(SendMessageA(handle_, WM_GETFONT, 0, 0));
-    const SelectedObject selected(dc.Get(), font ? static_cast<HGDIOBJ>(font) : GetStockObject(SYSTEM_FONT));
+    const SelectedObject selected(dc.Get(),
+                                  font ? static_cast<HGDIOBJ>(font) : GetStockObject(SYSTEM_FONT));
     TEXTMETRICA metrics{};
     GetTextMetricsA(dc.Get(), &metrics);
     const int height = std::max(ScaleForDpi(pixelsAt96), static_cast<int>(metrics.tmHeight));
@@ -54,7 +55,8 @@ void TListBox::SetScrollWidth(int pixelsAt96) {
 }
 
 void TListBox::Add(const std::string& line) {
-    const LRESULT index = SendMessageA(handle_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
+    const LRESULT index =
+        SendMessageA(handle_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
     // Keep the newest line in view.
     if (index >= 0) SendMessageA(handle_, LB_SETTOPINDEX, static_cast<WPARAM>(index), 0);
 }
@@ -94,10 +96,10 @@ std::string TListBox::Line(int index) const {
 
 TWinControl::CreateParams TStatusBar::Params() const {
     // The layer places the bar itself, at the height of the layout.
-    return {STATUSCLASSNAMEA,
-            WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP | CCS_NORESIZE | CCS_NOPARENTALIGN |
-                CCS_NODIVIDER,
-            0};
+    return {
+        STATUSCLASSNAMEA,
+        WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP | CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER,
+        0};
 }
 
 void TStatusBar::Created() {

@@ -18,6 +18,7 @@ void TTimer::SetEnabled(bool enabled) {
         enabled_ = false;
         return;
     }
-    if (!SetTimer(window_, id_, Interval, nullptr)) throw EOutOfResources("タイマーを取得できません");
+    if (!SetTimer(window_, id_, Interval, nullptr))
+        throw EOutOfResources("タイマーを取得できません");
     enabled_ = true;
 }

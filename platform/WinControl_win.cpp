@@ -44,7 +44,8 @@ void TWinControl::SetEnabled(bool enabled) {
 
 std::string TWinControl::Caption() const {
     std::string text(static_cast<size_t>(GetWindowTextLengthA(handle_)) + 1, '\0');
-    text.resize(static_cast<size_t>(GetWindowTextA(handle_, text.data(), static_cast<int>(text.size()))));
+    text.resize(
+        static_cast<size_t>(GetWindowTextA(handle_, text.data(), static_cast<int>(text.size()))));
     return text;
 }
 
@@ -70,8 +71,8 @@ void TWinControl::CreateWindowOf(const CreateParams& params, const std::string& 
                                  const RECT& bounds, HWND parent, int id) {
     const HINSTANCE instance = GetModuleHandleA(nullptr);
     const bool layerClass = IsLayerClass(params.className);
-    if (WNDCLASSEXA existing{}; layerClass &&
-                                !GetClassInfoExA(instance, params.className, &existing)) {
+    if (WNDCLASSEXA existing{};
+        layerClass && !GetClassInfoExA(instance, params.className, &existing)) {
         WNDCLASSEXA windowClass{};
         windowClass.cbSize = sizeof windowClass;
         windowClass.lpfnWndProc = Thunk;
@@ -157,7 +158,8 @@ LRESULT TWinControl::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
             break;
         case WM_DRAWITEM: {
             const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-            if (TWinControl* control = item.CtlType != ODT_MENU ? FromHandle(item.hwndItem) : nullptr) {
+            if (TWinControl* control =
+                    item.CtlType != ODT_MENU ? FromHandle(item.hwndItem) : nullptr) {
                 control->DrawItem(item);
                 return TRUE;
             }
@@ -174,7 +176,8 @@ LRESULT TWinControl::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT CALLBACK TWinControl::Thunk(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
-        auto* self = static_cast<TWinControl*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+        auto* self =
+            static_cast<TWinControl*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
         self->handle_ = hwnd;
         SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
         SetPropA(hwnd, kObjectProp, self);

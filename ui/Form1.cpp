@@ -53,21 +53,24 @@ void TForm1::CreateLayout() {
         return Placement{left, top, width, height, kClientSize.cx, kClientSize.cy, align, kTopLeft};
     };
     const auto onPanel = [](int left, int top, int width, int height, unsigned anchors) {
-        return Placement{left, top, width, height, kPanelSize.cx, kPanelSize.cy, TAlign::alNone, anchors};
+        return Placement{left,          top,           width,          height,
+                         kPanelSize.cx, kPanelSize.cy, TAlign::alNone, anchors};
     };
     // In tab order within each parent.
     const Row rows[] = {
         {ListBox1, nullptr, onForm(0, 0, 600, 105, TAlign::alClient), "", &TForm1::logFont_},
         {Panel1, nullptr, onForm(0, 105, 600, 40, TAlign::alBottom), "", &TForm1::formFont_},
         {StatusBar, nullptr, onForm(0, 145, 600, 19, TAlign::alBottom), "", nullptr},
-        {virusCheck, &Panel1, onPanel(8, 8, 121, 25, kTopLeft), "感染チェック(&C)", &TForm1::formFont_},
-        {Label1, &Panel1, onPanel(136, 12, 17, 17, kTopLeft), "→", &TForm1::arrowFont_},
-        {virusDestructionSystem, &Panel1, onPanel(160, 8, 121, 25, kTopLeft), "システムから駆除(&S)",
+        {virusCheck, &Panel1, onPanel(8, 8, 121, 25, kTopLeft), "感染チェック(&C)",
          &TForm1::formFont_},
+        {Label1, &Panel1, onPanel(136, 12, 17, 17, kTopLeft), "→", &TForm1::arrowFont_},
+        {virusDestructionSystem, &Panel1, onPanel(160, 8, 121, 25, kTopLeft),
+         "システムから駆除(&S)", &TForm1::formFont_},
         {Label2, &Panel1, onPanel(288, 12, 17, 17, kTopLeft), "→", &TForm1::arrowFont_},
         {virusDestructionFile, &Panel1, onPanel(312, 8, 121, 25, kTopLeft), "ディスクから駆除(&D)",
          &TForm1::formFont_},
-        {btnStop, &Panel1, onPanel(472, 8, 121, 25, akTop | akRight), "中止(&N)", &TForm1::formFont_},
+        {btnStop, &Panel1, onPanel(472, 8, 121, 25, akTop | akRight), "中止(&N)",
+         &TForm1::formFont_},
     };
     int id = kFirstControlId;
     for (const Row& row : rows) {
@@ -81,7 +84,8 @@ void TForm1::CreateLayout() {
     btnStop.Kind = BitBtnKind::bkNo;
     DefaultButton = &virusCheck;
     CancelButton = &btnStop;
-    StatusBar.SetPanelText("ヒント ： ファイルまたはフォルダをＤ＆Ｄする事で、感染チェックのみ行えます");
+    StatusBar.SetPanelText(
+        "ヒント ： ファイルまたはフォルダをＤ＆Ｄする事で、感染チェックのみ行えます");
 
     const std::pair<TButton&, void (TForm1::*)()> clicks[] = {
         {virusCheck, &TForm1::virusCheckClick},
@@ -115,22 +119,24 @@ void TForm1::CreateMenus() {
     mnuOption.CaptionText = "オプション(&O)";
     mnuHelp.CaptionText = "ヘルプ(&H)";
     const TMainMenu::Menus menus = {
-        {&mnuFile, menu({
-                       {mnuLogCopy, "ログをコピーする(&C)", false, true, &TForm1::mnuLogCopyClick},
-                       {mnuLogSave, "ログを保存する(&S)...", false, true, &TForm1::mnuLogSaveClick},
-                       {N2, "-", false, true, nullptr},
-                       {mnuLogDelete, "ログを消去する(&D)", false, true, &TForm1::mnuLogDeleteClick},
-                       {N4, "-", false, true, nullptr},
-                       {Exit1, "終了(&X)", false, true, &TForm1::Exit1Click},
-                   })},
-        {&mnuOption, menu({
-                         {mnuOnTop, "常に最前面(&P)", true, true, &TForm1::mnuOnTopClick},
-                         {mnuSecCheck, "秒毎にチェックする(&C)", true, true, &TForm1::mnuSecCheckClick},
-                         {NotBackup, "バックアップを作成しない(&B)", true, true, nullptr},
-                         {mnu10KB, "10KB以下のファイルを除外する(&N)", true, true, nullptr},
-                         {N10, "-", false, false, nullptr},
-                         {SecCheck, "秒単位で実行", false, false, &TForm1::SecCheckClick},
-                     })},
+        {&mnuFile,
+         menu({
+             {mnuLogCopy, "ログをコピーする(&C)", false, true, &TForm1::mnuLogCopyClick},
+             {mnuLogSave, "ログを保存する(&S)...", false, true, &TForm1::mnuLogSaveClick},
+             {N2, "-", false, true, nullptr},
+             {mnuLogDelete, "ログを消去する(&D)", false, true, &TForm1::mnuLogDeleteClick},
+             {N4, "-", false, true, nullptr},
+             {Exit1, "終了(&X)", false, true, &TForm1::Exit1Click},
+         })},
+        {&mnuOption,
+         menu({
+             {mnuOnTop, "常に最前面(&P)", true, true, &TForm1::mnuOnTopClick},
+             {mnuSecCheck, "秒毎にチェックする(&C)", true, true, &TForm1::mnuSecCheckClick},
+             {NotBackup, "バックアップを作成しない(&B)", true, true, nullptr},
+             {mnu10KB, "10KB以下のファイルを除外する(&N)", true, true, nullptr},
+             {N10, "-", false, false, nullptr},
+             {SecCheck, "秒単位で実行", false, false, &TForm1::SecCheckClick},
+         })},
         {&mnuHelp, menu({
                        {XTH1, "テキストマニュアルを開く(&M)", false, true, &TForm1::XTH1Click},
                        {H1, "作者のホームページ(&H)", false, true, &TForm1::H1Click},

@@ -2,7 +2,7 @@
 // state, keys, errors escaping handlers, and a close while a command runs.
 #include <gtest/gtest.h>
 #include <windows.h>
-
+// after <windows.h>, whose types it uses
 #include <commctrl.h>
 
 #include "platform/Errors.h"
@@ -67,7 +67,8 @@ TEST_F(Form1Test, StartUpFixesTheValuesAndChecksTheSystemBeforeTheWindowShows) {
     EXPECT_EQ(Application.Title(), "Quellspur");
     EXPECT_EQ(TargetExtensions, ".HTM;.HTML;.VBS;.HTT;.ASP;.JSP;.PHP;.MHT;");
     EXPECT_EQ(FolderTemplatePath, "\\Web\\FOLDER.HTT");
-    EXPECT_EQ(StationeryPath, "\\Program Files\\Common Files\\Microsoft Shared\\Stationery\\blank.htm");
+    EXPECT_EQ(StationeryPath,
+              "\\Program Files\\Common Files\\Microsoft Shared\\Stationery\\blank.htm");
     EXPECT_EQ(RunKeyPath, "\\Software\\Microsoft\\Windows\\CurrentVersion\\run");
     EXPECT_EQ(LogTimeFormat, "yy/mm/dd hh:nn:ss");
     char windows[MAX_PATH] = {};
@@ -91,7 +92,9 @@ TEST(Form1StartUpTest, AnErrorOfTheStartUpCheckIsShownAndStartUpGoesOn) {
     const RunKeyValue marker(REG_DWORD, std::string("\x01\0\0\0", 4));
     MessageBoxes boxes;
     bool visibleDuring = true;
-    boxes.whileOpen = [&](HWND, const ShownBox&) { visibleDuring = Form1 && IsWindowVisible(Form1->Handle()); };
+    boxes.whileOpen = [&](HWND, const ShownBox&) {
+        visibleDuring = Form1 && IsWindowVisible(Form1->Handle());
+    };
     TForm1 form;
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, "'Kernel32' のデータ型が不正です");
@@ -141,10 +144,16 @@ TEST_F(Form1Test, ControlsStandWhereTheLayoutPutsThem) {
         {"StatusBar", form->StatusBar, form->Handle(), {0, height - 19, width, height}, ""},
         {"virusCheck", form->virusCheck, panel, {8, 8, 129, 33}, "感染チェック(&C)"},
         {"Label1", form->Label1, panel, {136, 12, 153, 29}, "→"},
-        {"virusDestructionSystem", form->virusDestructionSystem, panel, {160, 8, 281, 33},
+        {"virusDestructionSystem",
+         form->virusDestructionSystem,
+         panel,
+         {160, 8, 281, 33},
          "システムから駆除(&S)"},
         {"Label2", form->Label2, panel, {288, 12, 305, 29}, "→"},
-        {"virusDestructionFile", form->virusDestructionFile, panel, {312, 8, 433, 33},
+        {"virusDestructionFile",
+         form->virusDestructionFile,
+         panel,
+         {312, 8, 433, 33},
          "ディスクから駆除(&D)"},
         {"btnStop", form->btnStop, panel, {width - 128, 8, width - 7, 33}, "中止(&N)"},
     };
@@ -171,13 +180,14 @@ TEST_F(Form1Test, FontsListBoxAndStatusBarHaveTheirSettings) {
         LONG height;
     };
     const Case cases[] = {
-        {form->ListBox1, "ＭＳ ゴシック", -13},   {form->virusCheck, "ＭＳ Ｐゴシック", -12},
+        {form->ListBox1, "ＭＳ ゴシック", -13},  {form->virusCheck, "ＭＳ Ｐゴシック", -12},
         {form->btnStop, "ＭＳ Ｐゴシック", -12}, {form->Label1, "ＭＳ Ｐゴシック", -17},
         {form->Label2, "ＭＳ Ｐゴシック", -17},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.face);
-        const auto font = reinterpret_cast<HFONT>(SendMessageA(c.control.Handle(), WM_GETFONT, 0, 0));
+        const auto font =
+            reinterpret_cast<HFONT>(SendMessageA(c.control.Handle(), WM_GETFONT, 0, 0));
         LOGFONTA info{};
         ASSERT_TRUE(GetObjectA(font, sizeof info, &info));
         EXPECT_STREQ(info.lfFaceName, c.face);
@@ -190,7 +200,8 @@ TEST_F(Form1Test, FontsListBoxAndStatusBarHaveTheirSettings) {
     {
         // 13 pixels, or the font's line height where the font that stands in is taller.
         const HDC dc = GetDC(list);
-        const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(list, WM_GETFONT, 0, 0)));
+        const HGDIOBJ previous =
+            SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(list, WM_GETFONT, 0, 0)));
         TEXTMETRICA metrics{};
         GetTextMetricsA(dc, &metrics);
         SelectObject(dc, previous);
@@ -221,8 +232,8 @@ TEST_F(Form1Test, TheLogListBoxKeepsItsLinesInOrder) {
         pending.Complete("正常");
     }
     log.InsertBeforeLast("挿入");
-    EXPECT_EQ(LogLines(), (std::vector<std::string>{"ソフト", "表示", "挿入",
-                                                     "レジストリをチェック -> 正常"}));
+    EXPECT_EQ(LogLines(),
+              (std::vector<std::string>{"ソフト", "表示", "挿入", "レジストリをチェック -> 正常"}));
     EXPECT_EQ(LogText(log), "ソフト\r\n表示\r\n挿入\r\nレジストリをチェック -> 正常\r\n");
     SendMessageA(log.Handle(), LB_SELITEMRANGE, TRUE, MAKELPARAM(0, 1));
     EXPECT_EQ(LogText(log).size(), 50u) << "selected lines change nothing";
@@ -235,9 +246,12 @@ TEST_F(Form1Test, TabGoesFromTheLogThroughTheEnabledButtons) {
     form->virusCheck.SetEnabled(true);  // every button enabled, to see the whole order
     form->virusDestructionSystem.SetEnabled(true);
     form->virusDestructionFile.SetEnabled(true);
-    const HWND order[] = {form->ListBox1.Handle(), form->virusCheck.Handle(),
-                          form->virusDestructionSystem.Handle(), form->virusDestructionFile.Handle(),
-                          form->btnStop.Handle(), form->ListBox1.Handle()};
+    const HWND order[] = {form->ListBox1.Handle(),
+                          form->virusCheck.Handle(),
+                          form->virusDestructionSystem.Handle(),
+                          form->virusDestructionFile.Handle(),
+                          form->btnStop.Handle(),
+                          form->ListBox1.Handle()};
     for (size_t i = 0; i + 1 < std::size(order); ++i) {
         EXPECT_EQ(GetNextDlgTabItem(form->Handle(), order[i], FALSE), order[i + 1]) << i;
     }
@@ -274,11 +288,13 @@ TEST_F(Form1Test, MenusHoldTheirItemsAndHideTheTwoHiddenOnes) {
     ASSERT_EQ(GetMenuItemCount(bar), 3);
     const std::vector<std::pair<std::string, std::vector<std::string>>> expected = {
         {"ファイル(&F)",
-         {"ログをコピーする(&C)", "ログを保存する(&S)...", "", "ログを消去する(&D)", "", "終了(&X)"}},
+         {"ログをコピーする(&C)", "ログを保存する(&S)...", "", "ログを消去する(&D)", "",
+          "終了(&X)"}},
         {"オプション(&O)",
          {"常に最前面(&P)", "秒毎にチェックする(&C)", "バックアップを作成しない(&B)",
           "10KB以下のファイルを除外する(&N)"}},
-        {"ヘルプ(&H)", {"テキストマニュアルを開く(&M)", "作者のホームページ(&H)", "", "バージョン情報(&A)..."}},
+        {"ヘルプ(&H)",
+         {"テキストマニュアルを開く(&M)", "作者のホームページ(&H)", "", "バージョン情報(&A)..."}},
     };
     for (UINT m = 0; m < expected.size(); ++m) {
         EXPECT_EQ(MenuText(bar, m), expected[m].first);
@@ -304,7 +320,8 @@ TEST_F(Form1Test, MenusHoldTheirItemsAndHideTheTwoHiddenOnes) {
 TEST_F(Form1Test, OptionsTickThemselvesWhenChosenFromTheMenu) {
     const HMENU options = GetSubMenu(GetMenu(form->Handle()), 1);
     const auto choose = [&](UINT position) {
-        SendMessageA(form->Handle(), WM_COMMAND, GetMenuItemID(options, static_cast<int>(position)), 0);
+        SendMessageA(form->Handle(), WM_COMMAND, GetMenuItemID(options, static_cast<int>(position)),
+                     0);
     };
     const auto ticked = [&](UINT position) {
         return (GetMenuState(options, position, MF_BYPOSITION) & MF_CHECKED) != 0;
@@ -402,6 +419,19 @@ TEST_F(Form1Test, AFocusedButtonTakesEnterItself) {
     EXPECT_EQ(LogLines().size(), 6u);
 }
 
+// Alt with the letter marked "&" presses a button; the menus have their own letters.
+TEST_F(Form1Test, TheMarkedLetterPressesItsButton) {
+    ShowWithLogFocused();
+    int clicks = 0;
+    form->virusCheck.OnClick = [&] { ++clicks; };
+    form->btnStop.OnClick = [&] { clicks += 100; };
+    for (const char letter : {'c', 'n'}) {
+        PostMessageA(form->ListBox1.Handle(), WM_SYSCHAR, static_cast<WPARAM>(letter), 1 << 29);
+        Application.ProcessMessages();
+    }
+    EXPECT_EQ(clicks, 1) << "the stop button is disabled while idle";
+}
+
 // A long command starts from its focused button, which it disables: the focus
 // goes to the log, so Enter during the command neither stops nor repeats anything.
 TEST_F(Form1Test, TheButtonOfARunningCommandHandsTheFocusToTheLog) {
@@ -456,7 +486,8 @@ TEST_F(Form1Test, TimerTicksReachTheirHandlerUntilDisabled) {
 }
 
 TEST(TimerTest, ARefusedTimerRaisesItsError) {
-    const HWND gone = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    const HWND gone =
+        CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
     DestroyWindow(gone);
     TTimer timer;
     timer.Attach(gone, 1);

@@ -1,7 +1,7 @@
 // The save dialog of the layer against the system's dialog.
 #include <gtest/gtest.h>
 #include <windows.h>
-
+// after <windows.h>, whose types they use
 #include <commdlg.h>
 #include <dlgs.h>
 
@@ -20,7 +20,8 @@ std::string TempPath(const char* name) {
 
 std::string ComboText(HWND box, int index) {
     char text[256] = {};
-    SendDlgItemMessageA(box, cmb1, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text));
+    SendDlgItemMessageA(box, cmb1, CB_GETLBTEXT, static_cast<WPARAM>(index),
+                        reinterpret_cast<LPARAM>(text));
     return text;
 }
 
@@ -28,19 +29,23 @@ std::string ComboText(HWND box, int index) {
 class Later {
 public:
     explicit Later(std::function<void(HWND)> action) : action_(std::move(action)) {
-        window_ = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+        window_ = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr,
+                                  nullptr);
         SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
         SetWindowLongPtrA(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Proc));
     }
     Later(const Later&) = delete;
     Later& operator=(const Later&) = delete;
     ~Later() { DestroyWindow(window_); }
-    void Post(HWND dialog) const { PostMessageA(window_, WM_APP, 0, reinterpret_cast<LPARAM>(dialog)); }
+    void Post(HWND dialog) const {
+        PostMessageA(window_, WM_APP, 0, reinterpret_cast<LPARAM>(dialog));
+    }
 
 private:
     static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         if (message != WM_APP) return DefWindowProcA(window, message, wParam, lParam);
-        reinterpret_cast<Later*>(GetWindowLongPtrA(window, GWLP_USERDATA))->action_(reinterpret_cast<HWND>(lParam));
+        reinterpret_cast<Later*>(GetWindowLongPtrA(window, GWLP_USERDATA))
+            ->action_(reinterpret_cast<HWND>(lParam));
         return 0;
     }
     std::function<void(HWND)> action_;
@@ -48,12 +53,14 @@ private:
 };
 
 // "ポ" ends in the byte of "|": the filter keeps it as part of the label.
-constexpr char kFilter[] = "レポート(*.txt)|*.txt|ログファイル(*.log)|*.log|すべてのファイル(*.*)|*.*";
+constexpr char kFilter[] =
+    "レポート(*.txt)|*.txt|ログファイル(*.log)|*.log|すべてのファイル(*.*)|*.*";
 
 TEST(SaveDialogTest, ReturnsTheTypedNameAsItIsWithoutAskingToOverwrite) {
     Application.Initialize();
     const std::string path = TempPath("qs-save-dialog");  // no extension is added
-    const HANDLE existing = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    const HANDLE existing =
+        CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     ASSERT_NE(existing, INVALID_HANDLE_VALUE);
     CloseHandle(existing);
 
