@@ -29,8 +29,8 @@ inline Lines BareScript(size_t payload = 10000) {
 
 // The lines X-6 to X+1 that the three tagged layouts share.
 inline Lines ScriptBlock(const std::string& anchor = kAnchor) {
-    return {kScriptOpen, kAppletLine, kScriptClose, kScriptOpen, Payload(), kExecuteLine, anchor,
-            kScriptClose};
+    return {kScriptOpen, kAppletLine,  kScriptClose, kScriptOpen,
+            Payload(),   kExecuteLine, anchor,       kScriptClose};
 }
 
 inline Lines Cat(std::initializer_list<Lines> parts) {
@@ -48,7 +48,8 @@ inline std::string Text(const Lines& lines, const std::string& lineBreak = "\r\n
 
 // A user's page whose body tag carries the virus's onload attribute.
 inline Lines BodyAttributePage() {
-    return Cat({{"<html>", "<body bgcolor=white " + kAttribute + ">"}, ScriptBlock(),
+    return Cat({{"<html>", "<body bgcolor=white " + kAttribute + ">"},
+                ScriptBlock(),
                 {"<p>page</p>", "</body>", "</html>"}});
 }
 inline Lines BodyAttributePageCleaned() {

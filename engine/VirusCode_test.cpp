@@ -23,7 +23,8 @@ Lines BodyFirstPage() {
     return Cat({{kBodyTag, "<p>top</p>"}, ScriptBlock(), {"</BODY>", "</HTML>", "<p>tail</p>"}});
 }
 Lines WholePage() {
-    return Cat({{"<p>user</p>", "<HTML>", kBodyTag}, ScriptBlock(),
+    return Cat({{"<p>user</p>", "<HTML>", kBodyTag},
+                ScriptBlock(),
                 {"</BODY>", "</HTML>", "<p>after</p>"}});
 }
 
@@ -51,13 +52,17 @@ TEST(RemoveVirusLayout, CleansEachLayoutByteExactly) {
         {"bare script", Cat({{"<html>"}, BareScript(), {"</html>"}}), true, {"<html>", "</html>"}},
         {"body-first", BodyFirstPage(), true, {"<p>top</p>", "<p>tail</p>"}},
         {"body-first, the whole file",
-         Cat({{kBodyTag}, ScriptBlock(), {"</BODY>", "</HTML>"}}), true, {}},
+         Cat({{kBodyTag}, ScriptBlock(), {"</BODY>", "</HTML>"}}),
+         true,
+         {}},
         {"body-first, body tag in other case",
          Cat({{"<body ONLOAD=\"vbscript:kj_start()\">"}, ScriptBlock(), {"</BODY>", "</HTML>"}}),
-         true, {}},
+         true,
+         {}},
         {"body-attribute", BodyAttributePage(), true, BodyAttributePageCleaned()},
         {"body-attribute after the script",
-         Cat({{"<html>"}, ScriptBlock(), {"<body " + kAttribute + " text=black>", "</html>"}}), true,
+         Cat({{"<html>"}, ScriptBlock(), {"<body " + kAttribute + " text=black>", "</html>"}}),
+         true,
          {"<html>", "<body text=black>", "</html>"}},
         {"whole-page", WholePage(), true, {"<p>user</p>", "<p>after</p>"}},
         {"anchor in capitals", WithLine(BodyAttributePage(), 0, "EXECUTE(THISTEXT)"), true,
@@ -92,7 +97,8 @@ TEST(RemoveVirusLayout, RefusesNearMissesOfTheScriptBlock) {
     const LayoutCase cases[] = {
         {"anchor above line 6",
          {kScriptOpen, Payload(), kExecuteLine, kAnchor, kScriptClose, "<b " + kAttribute + ">"},
-         false, {}},
+         false,
+         {}},
         {"X+1 in capitals", WithLine(page, 1, "</SCRIPT>"), false, {}},
         {"X-4 not a closing tag", WithLine(page, -4, "<!-- -->"), false, {}},
         {"X-3 in other case", WithLine(page, -3, "<script language=VBScript>"), false, {}},
@@ -108,22 +114,31 @@ TEST(RemoveVirusLayout, RefusesNearMissesOfTheBodyLine) {
     const LayoutCase cases[] = {
         {"body line below the script", Cat({ScriptBlock(), {kBodyTag}}), false, {}},
         {"body line above a whole page's frame",
-         Cat({{"<p>", kBodyTag, "<HTML>", "<p>"}, ScriptBlock(), {"</BODY>", "</HTML>"}}), false,
+         Cat({{"<p>", kBodyTag, "<HTML>", "<p>"}, ScriptBlock(), {"</BODY>", "</HTML>"}}),
+         false,
          {}},
         {"body-first without X+3", Cat({{kBodyTag}, ScriptBlock(), {"</BODY>"}}), false, {}},
         {"body-first, X+2 in other case", WithLine(bodyFirst, 2, "</body>"), false, {}},
         {"body-first, X+3 in other case", WithLine(bodyFirst, 3, "</html>"), false, {}},
-        {"body-attribute without the attribute", Cat({{"<html>", "<body>"}, ScriptBlock()}), false,
+        {"body-attribute without the attribute",
+         Cat({{"<html>", "<body>"}, ScriptBlock()}),
+         false,
          {}},
         {"attribute only inside the script",
-         Cat({{"<html>"}, WithLine(ScriptBlock(), -5, kAppletLine + " " + kAttribute)}), false, {}},
+         Cat({{"<html>"}, WithLine(ScriptBlock(), -5, kAppletLine + " " + kAttribute)}),
+         false,
+         {}},
         {"attribute in other case",
-         Cat({{"<body ONLOAD=\"vbscript:KJ_start()\" x>"}, ScriptBlock()}), false, {}},
+         Cat({{"<body ONLOAD=\"vbscript:KJ_start()\" x>"}, ScriptBlock()}),
+         false,
+         {}},
         {"whole-page, X-8 in other case", WithLine(wholePage, -8, "<html>"), false, {}},
         {"whole-page, X+2 not the body end", WithLine(wholePage, 2, "</B0DY>"), false, {}},
         {"whole-page, X+3 not the page end", WithLine(wholePage, 3, "</HTML >"), false, {}},
         {"whole-page without X+3",
-         Cat({{"<HTML>", kBodyTag}, ScriptBlock(), {"</BODY>"}}), false, {}},
+         Cat({{"<HTML>", kBodyTag}, ScriptBlock(), {"</BODY>"}}),
+         false,
+         {}},
     };
     for (const auto& c : cases) Check(c);
 }
@@ -132,12 +147,16 @@ TEST(RemoveVirusLayout, RemovesTheAttributeWithTheByteInFront) {
     const LayoutCase cases[] = {
         // The LF of the line break goes; the CR left behind still ends the line.
         {"attribute at a line start",
-         Cat({{"<html>", "<body bgcolor=white", kAttribute + ">"}, ScriptBlock(), {"</html>"}}), true,
+         Cat({{"<html>", "<body bgcolor=white", kAttribute + ">"}, ScriptBlock(), {"</html>"}}),
+         true,
          {"<html>", "<body bgcolor=white", ">", "</html>"}},
-        {"attribute at the start of the text", Cat({{kAttribute + " class=x>"}, ScriptBlock()}), true,
+        {"attribute at the start of the text",
+         Cat({{kAttribute + " class=x>"}, ScriptBlock()}),
+         true,
          {" class=x>"}},
         {"only the first attribute",
-         Cat({{"<body a " + kAttribute + ">", "<p " + kAttribute + ">"}, ScriptBlock()}), true,
+         Cat({{"<body a " + kAttribute + ">", "<p " + kAttribute + ">"}, ScriptBlock()}),
+         true,
          {"<body a>", "<p " + kAttribute + ">"}},
     };
     for (const auto& c : cases) Check(c);
@@ -154,8 +173,8 @@ TEST(RemoveVirusLayout, RemovesOnlyTheFirstOfTwoCopies) {
 // Every shortened form of every layout: lines past the end are never read,
 // and a refusal leaves the list as it was.
 TEST(RemoveVirusLayout, NeverReadsPastTheEndOfAShortenedLayout) {
-    for (const Lines& full : {Cat({{"<html>"}, BareScript()}), BodyFirstPage(), BodyAttributePage(),
-                              WholePage()}) {
+    for (const Lines& full :
+         {Cat({{"<html>"}, BareScript()}), BodyFirstPage(), BodyAttributePage(), WholePage()}) {
         for (size_t count = 0; count <= full.size(); ++count) {
             const Lines input(full.begin(), full.begin() + static_cast<long>(count));
             TStringList list = ListOf(input);

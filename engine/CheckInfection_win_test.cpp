@@ -1,0 +1,43 @@
+// The infection test of files on disk.
+#include <gtest/gtest.h>
+
+#include "engine/Infection.h"
+#include "platform/Errors.h"
+#include "platform/FileHandle_win.h"
+#include "tests/WinFixtures.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+class CheckInfectionFile : public ::testing::Test {
+  protected:
+    const std::string root = "C:\\qs_engine_check";
+    const std::string file = root + "\\page.htm";
+
+    void SetUp() override { MakeFolders(root); }
+    void TearDown() override { RemoveTree(root); }
+};
+
+TEST_F(CheckInfectionFile, ScoresTheTextBeforeTheFirstNul) {
+    WriteTestFile(file, "KJ_start()\rExeString\0Execute(ThisText)"s);
+    EXPECT_EQ(CheckInfection(file), 2);
+}
+
+TEST_F(CheckInfectionFile, UnreadableFileRaisesTheOpenError) {
+    WriteTestFile(file, "ExeString");
+    const FileHandle writer(CreateFileA(file.c_str(), GENERIC_WRITE,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                        0, nullptr));
+    ASSERT_TRUE(writer.Valid());
+    for (const std::string& path : {file, root + "\\missing.htm", root}) {
+        try {
+            CheckInfection(path);
+            ADD_FAILURE() << path;
+        } catch (const EFOpenError& error) {
+            EXPECT_EQ(error.what(), "ファイル " + path + " は開けません");
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,111 @@
+// The verdict of cleaning one file, and deletion to the recycle bin, on the
+// real file system and Wine's recycle bin (the freedesktop trash).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/TestLayouts.h"
+#include "engine/Verdict.h"
+#include "platform/Errors.h"
+#include "platform/FileHandle_win.h"
+#include "platform/Files.h"
+#include "tests/WinFixtures.h"
+
+namespace {
+
+using namespace layouts;
+
+class Verdict : public ::testing::Test {
+  protected:
+    const std::string root = "C:\\qs_engine_verdict";
+    const std::string file = root + "\\page.htm";
+
+    void SetUp() override { MakeFolders(root + "\\folder.htm"); }
+    void TearDown() override { RemoveTree(root); }
+};
+
+TEST_F(Verdict, MissingFileOrFolderIsNotFound) {
+    EXPECT_EQ(DisinfectFile(root + "\\missing.htm", false), kVerdictNotFound);
+    EXPECT_EQ(DisinfectFile(root + "\\folder.htm", false), kVerdictNotFound);
+}
+
+TEST_F(Verdict, FilesAreJudgedAndOnlyLayoutsRewritten) {
+    struct Case {
+        std::string bytes;
+        std::string verdict;
+        bool changed;
+    };
+    const Case cases[] = {
+        {"<html>clean</html>\r\n", kVerdictNotInfected, false},
+        {"<script>ExeString = 1</script>\r\n", kVerdictFailed, false},
+        {Text(Cat({{"<html>"}, BareScript(), {"</html>"}})), kVerdictRemoved, true},
+    };
+    for (const auto& c : cases) {
+        WriteTestFile(file, c.bytes);
+        EXPECT_EQ(DisinfectFile(file, false), c.verdict);
+        EXPECT_EQ(ReadTestFile(file) != c.bytes, c.changed) << c.verdict;
+        EXPECT_EQ(FileExists(file + "_Redlof"), c.changed) << c.verdict;
+        DeleteFileA((file + "_Redlof").c_str());
+    }
+}
+
+TEST_F(Verdict, UnreadableFileRaisesTheOpenError) {
+    WriteTestFile(file, "ExeString");
+    const FileHandle writer(CreateFileA(file.c_str(), GENERIC_WRITE,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                        0, nullptr));
+    ASSERT_TRUE(writer.Valid());
+    EXPECT_THROW(DisinfectFile(file, false), EFOpenError);
+}
+
+// The Windows name of a folder of the Linux side.
+std::string WindowsPathOf(const std::string& unixPath) {
+    using ToDos = WCHAR*(CDECL*)(const char*);
+    const auto toDos = reinterpret_cast<ToDos>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_dos_file_name")));
+    WCHAR* wide = toDos ? toDos(unixPath.c_str()) : nullptr;
+    if (!wide) return "";
+    char path[MAX_PATH] = "";
+    WideCharToMultiByte(CP_ACP, 0, wide, -1, path, sizeof path, nullptr, nullptr);
+    HeapFree(GetProcessHeap(), 0, wide);
+    return path;
+}
+
+// Run by its own test entry in a folder that Linux refuses to change: Wine's
+// shell then reports the deletion done while the file stays.
+TEST(ImmutableFolder, NothingIsReportedDoneThatDidNotHappen) {
+    const char* folder = std::getenv("QS_IMMUTABLE_FOLDER");
+    if (!folder) GTEST_SKIP() << "runs only in a folder made immutable";
+    const std::string page = WindowsPathOf(folder) + "\\page.htm";
+    const std::string infected = ReadTestFile(page);
+    ASSERT_GT(infected.size(), 10000u);
+    EXPECT_EQ(DisinfectFile(page, false), kVerdictFailed);
+    EXPECT_EQ(DisinfectFile(page, true), kVerdictFailed);
+    EXPECT_TRUE(ReadTestFile(page) == infected);
+    EXPECT_NE(DeleteToRecycleBin(nullptr, page), 0);
+    EXPECT_TRUE(FileExists(page));
+}
+
+TEST_F(Verdict, DeletedFileLandsInTheRecycleBin) {
+    char dataHome[MAX_PATH] = "";
+    ASSERT_GT(GetEnvironmentVariableA("XDG_DATA_HOME", dataHome, sizeof dataHome), 0u);
+    const std::string trash = WindowsPathOf(std::string(dataHome) + "/Trash");
+    ASSERT_FALSE(trash.empty());
+    const std::string name = "qs_bin_" + std::to_string(GetCurrentProcessId()) + ".htm";
+    const std::string trashed = trash + "\\files\\" + name;
+    const std::string info = trash + "\\info\\" + name + ".trashinfo";
+
+    WriteTestFile(root + "\\" + name, "infected template");
+    EXPECT_EQ(DeleteToRecycleBin(nullptr, root + "\\" + name), 0);
+    EXPECT_FALSE(FileExists(root + "\\" + name));
+    EXPECT_EQ(ReadTestFile(trashed), "infected template");
+    EXPECT_TRUE(FileExists(info));
+    DeleteFileA(trashed.c_str());
+    DeleteFileA(info.c_str());
+}
+
+TEST_F(Verdict, DeletingAMissingFileFails) {
+    EXPECT_NE(DeleteToRecycleBin(nullptr, root + "\\missing.htm"), 0);
+}
+
+}  // namespace

@@ -1,0 +1,60 @@
+// File existence and whole-file reading against the real file system.
+#include <gtest/gtest.h>
+
+#include "platform/Errors.h"
+#include "platform/FileHandle_win.h"
+#include "platform/Files.h"
+#include "tests/WinFixtures.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+class Files : public ::testing::Test {
+  protected:
+    const std::string root = "C:\\qs_platform_files";
+    const std::string file = root + "\\a.htm";
+
+    void SetUp() override { MakeFolders(root + "\\folder"); }
+    void TearDown() override { RemoveTree(root); }
+};
+
+TEST_F(Files, ExistsForFilesOnly) {
+    WriteTestFile(file, "x");
+    EXPECT_TRUE(FileExists(file));
+    EXPECT_FALSE(FileExists(root + "\\folder"));
+    EXPECT_FALSE(FileExists(root + "\\missing.htm"));
+}
+
+TEST_F(Files, ReadsEveryByteOfALargeFile) {
+    std::string bytes = "a\0b\r\n"s;
+    for (int i = 0; bytes.size() < 300000; ++i) bytes += std::to_string(i) + "\n";
+    WriteTestFile(file, bytes);
+    EXPECT_EQ(ReadFileBytes(file), bytes);
+}
+
+TEST_F(Files, ReadsWhileAnotherProgramReads) {
+    WriteTestFile(file, "text");
+    const FileHandle reader(CreateFileA(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                        OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(reader.Valid());
+    EXPECT_EQ(ReadFileBytes(file), "text");
+}
+
+TEST_F(Files, CannotOpenRaisesWithThePath) {
+    WriteTestFile(file, "text");
+    const FileHandle writer(CreateFileA(file.c_str(), GENERIC_WRITE,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                        0, nullptr));
+    ASSERT_TRUE(writer.Valid());
+    for (const std::string& path : {root + "\\missing.htm", root + "\\folder", file}) {
+        try {
+            ReadFileBytes(path);
+            ADD_FAILURE() << path;
+        } catch (const EFOpenError& error) {
+            EXPECT_EQ(error.what(), "ファイル " + path + " は開けません");
+        }
+    }
+}
+
+}  // namespace
