@@ -17,7 +17,6 @@
 using Handler = std::function<void()>;
 
 class TForm;
-class TButton;
 
 // Converts a length in pixels at 96 dots per inch to pixels of the screen.
 int ScaleForDpi(int pixelsAt96);
@@ -26,7 +25,7 @@ int ScaleForDpi(int pixelsAt96);
 // message loop, the processing of pending messages and the default error dialog.
 class TApplication {
 public:
-    // Registers the window classes and creates the hidden owner window; once.
+    // Prepares the common controls and creates the hidden owner window; once.
     void Initialize();
     std::string Title() const;
     void SetTitle(const std::string& title);
