@@ -7,7 +7,7 @@ packages=(
   cmake make g++ googletest libgtest-dev
   clang libclang-rt-14-dev
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-  wine64 xvfb x11-apps imagemagick
+  wine64 fonts-wine xvfb x11-apps imagemagick
   locales fonts-noto-cjk zip unzip
 )
 

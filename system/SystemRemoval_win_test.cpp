@@ -87,7 +87,9 @@ TEST_F(SystemRemoval, MarkerOutcomes) {
         EXPECT_EQ(lines[0], "レジストリから駆除 -> " + c.outcome) << c.name;
         EXPECT_EQ(MarkerPresent(), c.markerStays) << c.name;
         // The file that the marker names is only read.
-        if (c.fileContent != nullptr) EXPECT_EQ(ReadTestFile(named), c.fileContent) << c.name;
+        if (c.fileContent != nullptr) {
+            EXPECT_EQ(ReadTestFile(named), c.fileContent) << c.name;
+        }
         EXPECT_FALSE(FileExists(named + "_Redlof")) << c.name;
     }
     // A second run after the value went finds nothing.
