@@ -1,0 +1,21 @@
+// Reading a real drop handle built as the shell builds one.
+#include "scan/DropHandle.h"
+
+#include <gtest/gtest.h>
+
+#include "scan/DropFiles_win_test.h"
+
+namespace {
+
+TEST(DropHandle, ReadsEveryPathWholeInTheShellsOrderAndReleasesTheHandle) {
+    const std::string longPath = "C:\\" + std::string(150, 'a') + "\\" + std::string(150, 'b') + ".htm";
+    const std::vector<std::string> paths{"C:\\z.htm", "C:\\a folder", longPath, "E:\\"};
+    const HDROP drop = MakeDrop(paths);
+    {
+        const DropHandle handle(drop);
+        EXPECT_EQ(handle.Paths(), paths);
+    }
+    EXPECT_EQ(GlobalFlags(drop), static_cast<UINT>(GMEM_INVALID_HANDLE));
+}
+
+}  // namespace

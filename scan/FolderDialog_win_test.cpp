@@ -1,0 +1,96 @@
+// The folder picker: the shell's dialog driven by the test as a user would,
+// pressing its buttons once the dialog shows what the test waits for.
+#include "scan/FolderDialog.h"
+
+#include <gtest/gtest.h>
+
+#include "scan/DialogDriver_win_test.h"
+#include "scan/ScanFixtures_win_test.h"
+
+namespace {
+
+class FolderDialog : public ::testing::Test {
+protected:
+    FixtureTree tree{"C:\\qs_pick"};
+    TFolderDlg dialog{nullptr};
+};
+
+TEST_F(FolderDialog, PropertiesAreEmptyAfterConstruction) {
+    EXPECT_EQ(dialog.Title(), "");
+    EXPECT_EQ(dialog.Root(), "");
+    EXPECT_EQ(dialog.FolderName(), "");
+}
+
+TEST_F(FolderDialog, OpensWithRootSelectedAndReturnsTheChosenFolder) {
+    tree.Folder("sub\\deeper");
+    dialog.SetTitle("駆除するフォルダを選択して下さい");
+    dialog.SetRoot(tree.Path("sub\\deeper"));
+    std::vector<std::string> branch;
+    DialogDriver driver(
+        [&](HWND box) {
+            branch = SelectedBranch(box);
+            return branch.size() >= 3 && branch[0] == "deeper";
+        },
+        PressOk);
+    EXPECT_TRUE(dialog.Execute());
+    EXPECT_FALSE(driver.GaveUp());
+    EXPECT_EQ(dialog.FolderName(), tree.Path("sub\\deeper"));
+    EXPECT_EQ(branch[1], "sub");
+    EXPECT_EQ(branch[2], "qs_pick");
+}
+
+TEST_F(FolderDialog, DriveRootComesBackWithItsBackslash) {
+    dialog.SetRoot("C:\\");
+    DialogDriver driver(
+        [&](HWND box) {
+            const auto branch = SelectedBranch(box);
+            return !branch.empty() && branch[0].find("C:") != std::string::npos;
+        },
+        PressOk);
+    EXPECT_TRUE(dialog.Execute());
+    EXPECT_FALSE(driver.GaveUp());
+    EXPECT_EQ(dialog.FolderName(), "C:\\");
+}
+
+TEST_F(FolderDialog, CancelAfterAChoiceGivesFalseAndAnEmptyName) {
+    tree.Folder("sub");
+    dialog.SetRoot(tree.Path("sub"));
+    {
+        std::vector<std::string> branch;
+        DialogDriver driver(
+            [&](HWND box) {
+                branch = SelectedBranch(box);
+                return !branch.empty() && branch[0] == "sub";
+            },
+            PressOk);
+        ASSERT_TRUE(dialog.Execute()) << (branch.empty() ? "-" : branch[0]) << branch.size();
+    }
+    ASSERT_EQ(dialog.FolderName(), tree.Path("sub"));
+    DialogDriver driver([](HWND) { return true; }, PressCancel);
+    EXPECT_FALSE(dialog.Execute());
+    EXPECT_EQ(dialog.FolderName(), "");
+}
+
+// Items outside the file system cannot be confirmed.
+TEST_F(FolderDialog, OkIsDisabledForItemsOutsideTheFileSystem) {
+    LPITEMIDLIST computer = nullptr;
+    ASSERT_EQ(SHGetSpecialFolderLocation(nullptr, CSIDL_DRIVES, &computer), S_OK);
+    bool okEnabled = true;
+    bool asked = false;
+    DialogDriver driver(
+        [&](HWND box) {
+            if (!asked) {
+                SendMessageA(box, BFFM_SETSELECTIONA, FALSE, reinterpret_cast<LPARAM>(computer));
+                asked = true;
+                return false;
+            }
+            okEnabled = IsWindowEnabled(GetDlgItem(box, IDOK)) != FALSE;
+            return true;
+        },
+        PressCancel);
+    EXPECT_FALSE(dialog.Execute());
+    EXPECT_FALSE(okEnabled);
+    CoTaskMemFree(computer);
+}
+
+}  // namespace

@@ -1,0 +1,148 @@
+// Fixture trees and infected samples for the scan tests.
+#include "scan/ScanFixtures_win_test.h"
+
+#include <stdexcept>
+
+#include "engine/TestLayouts.h"
+#include "scan/FolderScanner.h"
+#include "scan/TestCommandHost.h"
+#include "tests/WinFixtures.h"
+
+namespace {
+
+bool Exists(const std::string& path) {
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// Waits until the path exists or not; false when it does not come to that
+// within the safety limit.
+bool AwaitExistence(const std::string& path, bool exists) {
+    for (int i = 0; i < 1000 && Exists(path) != exists; ++i) Sleep(5);
+    return Exists(path) == exists;
+}
+
+// Starts a Linux program from the Wine process (Wine starts ELF programs);
+// Wine does not let the caller wait for its end.
+void RunUnix(std::string commandLine) {
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process))
+        throw std::runtime_error("cannot run " + commandLine);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+}
+
+// A function that Wine's kernel32 exports for its own programs.
+template <typename Function>
+Function WineFunction(const char* name) {
+    const FARPROC found = GetProcAddress(GetModuleHandleA("kernel32.dll"), name);
+    if (!found) throw std::runtime_error("not running under Wine");
+    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(found));
+}
+
+}  // namespace
+
+FixtureTree::FixtureTree(std::string root) : root_(std::move(root)) {
+    RemoveTree(root_);
+    MakeFolders(root_);
+}
+
+FixtureTree::~FixtureTree() {
+    for (const auto& [windowsPath, unixPath] : links_) {
+        RunUnix("/bin/rm -f \"" + unixPath + "\"");
+        AwaitExistence(windowsPath, false);
+    }
+    RemoveTree(root_);
+}
+
+std::string FixtureTree::File(const std::string& relative, const std::string& bytes) const {
+    const std::string path = Path(relative);
+    MakeFolders(path.substr(0, path.rfind('\\')));
+    WriteTestFile(path, bytes);
+    return path;
+}
+
+std::string FixtureTree::Folder(const std::string& relative) const {
+    MakeFolders(Path(relative));
+    return Path(relative);
+}
+
+void FixtureTree::UnixLink(const std::string& relative, const std::string& target) {
+    const std::string path = Path(relative);
+    MakeFolders(path.substr(0, path.rfind('\\')));
+    const std::string link = UnixPathOf(path);
+    RunUnix("/bin/ln -s \"" + target + "\" \"" + link + "\"");
+    links_.emplace_back(Path(relative), link);
+    if (!AwaitExistence(Path(relative), true)) throw std::runtime_error("no link at " + Path(relative));
+}
+
+std::string UnixPathOf(const std::string& windowsPath) {
+    const auto unixFileName = WineFunction<char*(CDECL*)(LPCWSTR)>("wine_get_unix_file_name");
+    std::wstring wide(windowsPath.size() + 1, L'\0');
+    MultiByteToWideChar(CP_ACP, 0, windowsPath.c_str(), -1, wide.data(),
+                        static_cast<int>(wide.size()));
+    char* unixPath = unixFileName(wide.c_str());
+    if (!unixPath) throw std::runtime_error("no Linux path for " + windowsPath);
+    std::string result = unixPath;
+    HeapFree(GetProcessHeap(), 0, unixPath);
+    return result;
+}
+
+std::string WindowsPathOf(const std::string& unixPath) {
+    const auto dosFileName = WineFunction<WCHAR*(CDECL*)(LPCSTR)>("wine_get_dos_file_name");
+    WCHAR* dosPath = dosFileName(unixPath.c_str());
+    if (!dosPath) throw std::runtime_error("no Windows path for " + unixPath);
+    char path[4 * MAX_PATH] = {};
+    WideCharToMultiByte(CP_ACP, 0, dosPath, -1, path, sizeof path, nullptr, nullptr);
+    HeapFree(GetProcessHeap(), 0, dosPath);
+    return path;
+}
+
+std::vector<std::string> EntryNames(const std::string& folder) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA entry;
+    HANDLE find = FindFirstFileA((folder + "\\*.*").c_str(), &entry);
+    if (find == INVALID_HANDLE_VALUE) return names;
+    do names.push_back(entry.cFileName);
+    while (FindNextFileA(find, &entry));
+    FindClose(find);
+    return names;
+}
+
+std::vector<std::string> WalkOrder(const std::string& folder) {
+    TestCommandHost host;
+    TStringList list;
+    CollectFiles(host, list, folder, kTargets, true);
+    return list.Lines();
+}
+
+using namespace layouts;
+
+std::string BareScriptSample() {
+    return Text(Cat({{"Option Explicit"}, BareScript(), {"MsgBox \"kept\""}}));
+}
+
+std::string BodyFirstSample() {
+    return Text(Cat({{kBodyTag, "<p>page</p>"}, ScriptBlock(), {"</BODY>", "</HTML>"}}));
+}
+
+std::string BodyAttributeSample() { return Text(BodyAttributePage()); }
+
+std::string WholePageSample() {
+    return Text(Cat({{"<HTML>", kBodyTag}, ScriptBlock(), {"</BODY>", "</HTML>", "<p>after</p>"}}));
+}
+
+std::string OneSignatureSample() { return Text({"<p>", "KJ_start()", "</p>"}); }
+
+bool HoldsVirusCode(const std::string& bytes) {
+    return bytes.find("Execute(ThisText)") != std::string::npos ||
+           bytes.find("KJ_start()") != std::string::npos ||
+           bytes.find("ExeString") != std::string::npos;
+}
+
+HeldFile::HeldFile(const std::string& path, DWORD access, DWORD share)
+    : handle_(CreateFileA(path.c_str(), access, share, nullptr, OPEN_EXISTING, 0, nullptr)) {
+    if (handle_ == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot hold " + path);
+}

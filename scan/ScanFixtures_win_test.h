@@ -1,0 +1,72 @@
+// Fixture trees for the scan tests: files written in the test prefix, Linux
+// symbolic links made beside them, and the infected samples of each layout.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/StringList.h"
+
+inline const std::string kTargets = ".HTM;.HTML;.VBS;.HTT;.ASP;.JSP;.PHP;.MHT;";
+
+// A folder tree made fresh for one test and removed after it.
+class FixtureTree {
+public:
+    explicit FixtureTree(std::string root);
+    FixtureTree(const FixtureTree&) = delete;
+    FixtureTree& operator=(const FixtureTree&) = delete;
+    ~FixtureTree();
+
+    const std::string& Root() const { return root_; }
+    // The full path of a relative path below the root.
+    std::string Path(const std::string& relative) const { return root_ + "\\" + relative; }
+    // Writes a file below the root, making its folders first.
+    std::string File(const std::string& relative, const std::string& bytes = "") const;
+    std::string Folder(const std::string& relative) const;
+    // A Linux symbolic link at `relative` that points to `target` (a Linux path
+    // or a name relative to the link's folder). Removed with the tree.
+    void UnixLink(const std::string& relative, const std::string& target);
+
+private:
+    std::string root_;
+    std::vector<std::pair<std::string, std::string>> links_;  // Windows and Linux paths
+};
+
+// The Linux path of a Windows path of the prefix.
+std::string UnixPathOf(const std::string& windowsPath);
+
+// The Windows path of a Linux path.
+std::string WindowsPathOf(const std::string& unixPath);
+
+// The names in a folder in the order in which the file system lists them.
+std::vector<std::string> EntryNames(const std::string& folder);
+
+// The target files below a folder in the order in which a walk finds them.
+std::vector<std::string> WalkOrder(const std::string& folder);
+
+// Infected samples, one per layout that the remover knows, and a file with one
+// signature in no layout.
+std::string BareScriptSample();
+std::string BodyFirstSample();
+std::string BodyAttributeSample();
+std::string WholePageSample();
+std::string OneSignatureSample();
+// The virus's script signatures found in the bytes.
+bool HoldsVirusCode(const std::string& bytes);
+
+// A file held open for reading with the given sharing: without
+// FILE_SHARE_DELETE it cannot be deleted; a handle opened for writing keeps
+// others from reading it.
+class HeldFile {
+public:
+    HeldFile(const std::string& path, DWORD access, DWORD share);
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+    ~HeldFile() { CloseHandle(handle_); }
+
+private:
+    HANDLE handle_;
+};
