@@ -13,6 +13,11 @@ namespace {
 constexpr char kOwnerClass[] = "QsApplication";
 }
 
+HICON ProgramIcon() {
+    if (const HICON icon = LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(1))) return icon;
+    return LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_APPLICATION));
+}
+
 void TApplication::Initialize() {
     if (handle_) return;
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES};
@@ -23,7 +28,7 @@ void TApplication::Initialize() {
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = OwnerProc;
     windowClass.hInstance = instance;
-    windowClass.hIcon = LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_APPLICATION));
+    windowClass.hIcon = ProgramIcon();
     windowClass.lpszClassName = kOwnerClass;
     RegisterClassExA(&windowClass);
     // A captioned window of no size: the taskbar shows it with its text, while

@@ -23,6 +23,10 @@ int ScaleForDpi(int pixelsAt96);
 
 // The application: a hidden owner window whose text is the taskbar title, the
 // message loop, the processing of pending messages and the default error dialog.
+// The program's icon: its icon resource 1, or the system's default icon when
+// the program has none (as the test programs).
+HICON ProgramIcon();
+
 class TApplication {
 public:
     // Prepares the common controls and creates the hidden owner window; once.

@@ -78,7 +78,7 @@ void TWinControl::CreateWindowOf(const CreateParams& params, const std::string& 
         windowClass.lpfnWndProc = Thunk;
         windowClass.hInstance = instance;
         windowClass.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
-        windowClass.hIcon = LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_APPLICATION));
+        windowClass.hIcon = ProgramIcon();
         windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
         windowClass.lpszClassName = params.className;
         RegisterClassExA(&windowClass);

@@ -9,8 +9,7 @@ build="$root/build/win"
 "$here/setup.sh"
 cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" >/dev/null
 cmake --build "$build" -j2 --target Quellspur
-# The manual opens from the program's own folder.
-if [ -f "$root/docs/Quellspur.txt" ]; then cp "$root/docs/Quellspur.txt" "$build/"; fi
+# Building the program also puts its manual, Quellspur.txt, beside it.
 
 source "$here/xvfb.sh"
 qs_need_display

@@ -3,38 +3,7 @@
 
 #include <windows.h>
 
-#include <algorithm>
-
-namespace {
-
-class FileHandle {
-public:
-    explicit FileHandle(HANDLE handle) : handle_(handle) {}
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    ~FileHandle() { Close(); }
-    bool Valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-    HANDLE Get() const { return handle_; }
-    void Close() {
-        if (Valid()) CloseHandle(handle_);
-        handle_ = INVALID_HANDLE_VALUE;
-    }
-
-private:
-    HANDLE handle_;
-};
-
-bool WriteAll(HANDLE file, std::string_view text) {
-    while (!text.empty()) {
-        const DWORD chunk = static_cast<DWORD>(std::min<size_t>(text.size(), 1u << 20));
-        DWORD written = 0;
-        if (!WriteFile(file, text.data(), chunk, &written, nullptr) || written == 0) return false;
-        text.remove_prefix(written);
-    }
-    return true;
-}
-
-}  // namespace
+#include "platform/FileHandle_win.h"
 
 bool SaveLogText(const std::string& path, std::string_view text) {
     // Wine lets CREATE_ALWAYS replace these files where Windows refuses; the

@@ -6,5 +6,6 @@
 #define QS_VERSION_TEXT "1.00"
 #define QS_RIGHTS_TEXT "Copyright (C) 2026 The Quellspur Project"
 
-// The program icon; Explorer shows the first icon group, this one.
+// The program icon; Explorer shows the first icon group, this one, and the
+// window layer loads resource 1 for its windows.
 #define QS_ICON_ID 1
