@@ -11,11 +11,12 @@
 #include <vector>
 
 // Watches the dialog of this thread and presses a button once `ready` holds;
-// presses Cancel when it never does within the safety limit.
+// presses Cancel when it never does within the limit of 50 ms polls.
 class DialogDriver {
 public:
-    DialogDriver(std::function<bool(HWND)> ready, std::function<void(HWND)> press)
-        : ready_(std::move(ready)), press_(std::move(press)) {
+    DialogDriver(std::function<bool(HWND)> ready, std::function<void(HWND)> press,
+                 int pollLimit = 400)
+        : ready_(std::move(ready)), press_(std::move(press)), pollLimit_(pollLimit) {
         current_ = this;
         timer_ = SetTimer(nullptr, 0, 50, Poll);
     }
@@ -44,7 +45,7 @@ private:
         HWND dialog = nullptr;
         EnumThreadWindows(GetCurrentThreadId(), FindDialog, reinterpret_cast<LPARAM>(&dialog));
         if (!dialog) return;
-        if (++self->polls_ > 400) {
+        if (++self->polls_ > self->pollLimit_) {
             self->gaveUp_ = self->done_ = true;
             PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
         } else if (self->ready_(dialog)) {
@@ -56,6 +57,7 @@ private:
     static inline DialogDriver* current_ = nullptr;
     std::function<bool(HWND)> ready_;
     std::function<void(HWND)> press_;
+    int pollLimit_;
     UINT_PTR timer_ = 0;
     int polls_ = 0;
     bool done_ = false;

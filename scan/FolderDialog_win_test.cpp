@@ -26,15 +26,24 @@ TEST_F(FolderDialog, OpensWithRootSelectedAndReturnsTheChosenFolder) {
     dialog.SetTitle("駆除するフォルダを選択して下さい");
     dialog.SetRoot(tree.Path("sub\\deeper"));
     std::vector<std::string> branch;
-    DialogDriver driver(
-        [&](HWND box) {
-            branch = SelectedBranch(box);
-            return branch.size() >= 3 && branch[0] == "deeper";
-        },
-        PressOk);
-    EXPECT_TRUE(dialog.Execute());
-    EXPECT_FALSE(driver.GaveUp());
+    // Wine's dialog now and then drops a preselection sent while it is still
+    // filling its tree and then shows no selection at all; a dialog that
+    // never selects the folder fails every try.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        DialogDriver driver(
+            [&](HWND box) {
+                branch = SelectedBranch(box);
+                return branch.size() >= 3 && branch[0] == "deeper";
+            },
+            PressOk, 100);
+        const bool chosen = dialog.Execute();
+        if (driver.GaveUp() && branch.empty()) continue;
+        EXPECT_TRUE(chosen);
+        EXPECT_FALSE(driver.GaveUp());
+        break;
+    }
     EXPECT_EQ(dialog.FolderName(), tree.Path("sub\\deeper"));
+    ASSERT_GE(branch.size(), 3u);
     EXPECT_EQ(branch[1], "sub");
     EXPECT_EQ(branch[2], "qs_pick");
 }

@@ -18,7 +18,9 @@ qs_wine_env() {
   export XDG_DATA_HOME="$HOME/.local/share"
   export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
   export WINEDEBUG=-all
-  export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+  # No browser engine or menu files; a crashing program ends at once instead
+  # of waiting in Wine's debugger.
+  export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d;winedbg.exe=d"
   export WINELOADER="$QS_WINE_LOADER" WINESERVER="$QS_WINESERVER"
   mkdir -p "$XDG_DATA_HOME"
   if [ ! -f "$WINEPREFIX/.qs-ready" ]; then
