@@ -3,7 +3,6 @@
 
 #include "engine/Infection.h"
 #include "platform/Errors.h"
-#include "platform/FileHandle_win.h"
 #include "tests/WinFixtures.h"
 
 namespace {
@@ -26,10 +25,7 @@ TEST_F(CheckInfectionFile, ScoresTheTextBeforeTheFirstNul) {
 
 TEST_F(CheckInfectionFile, UnreadableFileRaisesTheOpenError) {
     WriteTestFile(file, "ExeString");
-    const FileHandle writer(CreateFileA(file.c_str(), GENERIC_WRITE,
-                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                        0, nullptr));
-    ASSERT_TRUE(writer.Valid());
+    const HeldFile writer(file, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
     for (const std::string& path : {file, root + "\\missing.htm", root}) {
         try {
             CheckInfection(path);

@@ -7,7 +7,6 @@
 #include "engine/TestLayouts.h"
 #include "engine/Verdict.h"
 #include "platform/Errors.h"
-#include "platform/FileHandle_win.h"
 #include "platform/Files.h"
 #include "tests/WinFixtures.h"
 
@@ -51,10 +50,7 @@ TEST_F(Verdict, FilesAreJudgedAndOnlyLayoutsRewritten) {
 
 TEST_F(Verdict, UnreadableFileRaisesTheOpenError) {
     WriteTestFile(file, "ExeString");
-    const FileHandle writer(CreateFileA(file.c_str(), GENERIC_WRITE,
-                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                        0, nullptr));
-    ASSERT_TRUE(writer.Valid());
+    const HeldFile writer(file, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
     EXPECT_THROW(DisinfectFile(file, false), EFOpenError);
 }
 

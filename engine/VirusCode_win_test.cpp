@@ -7,7 +7,6 @@
 
 #include "engine/TestLayouts.h"
 #include "engine/VirusCode.h"
-#include "platform/FileHandle_win.h"
 #include "tests/WinFixtures.h"
 
 namespace {
@@ -123,9 +122,7 @@ TEST_F(CleanFile, ProtectedFileIsNotReplacedInPlace) {
 
 TEST_F(CleanFile, FileInUseIsLeftAsItWas) {
     // Another program reads the file and lets nobody rename or replace it.
-    const FileHandle reader(CreateFileA(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                        OPEN_EXISTING, 0, nullptr));
-    ASSERT_TRUE(reader.Valid());
+    const HeldFile reader(file, GENERIC_READ, FILE_SHARE_READ);
     for (const bool notBackup : {false, true}) {
         EXPECT_FALSE(RemoveVirusCode(file, notBackup)) << notBackup;
         EXPECT_EQ(ReadTestFile(file), infected);

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "platform/Errors.h"
-#include "platform/FileHandle_win.h"
 #include "platform/Files.h"
 #include "tests/WinFixtures.h"
 
@@ -35,18 +34,13 @@ TEST_F(Files, ReadsEveryByteOfALargeFile) {
 
 TEST_F(Files, ReadsWhileAnotherProgramReads) {
     WriteTestFile(file, "text");
-    const FileHandle reader(CreateFileA(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                        OPEN_EXISTING, 0, nullptr));
-    ASSERT_TRUE(reader.Valid());
+    const HeldFile reader(file, GENERIC_READ, FILE_SHARE_READ);
     EXPECT_EQ(ReadFileBytes(file), "text");
 }
 
 TEST_F(Files, CannotOpenRaisesWithThePath) {
     WriteTestFile(file, "text");
-    const FileHandle writer(CreateFileA(file.c_str(), GENERIC_WRITE,
-                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                        0, nullptr));
-    ASSERT_TRUE(writer.Valid());
+    const HeldFile writer(file, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
     for (const std::string& path : {root + "\\missing.htm", root + "\\folder", file}) {
         try {
             ReadFileBytes(path);

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "platform/Errors.h"
-#include "platform/FileHandle_win.h"
 #include "platform/StringList.h"
 #include "tests/WinFixtures.h"
 
@@ -36,10 +35,7 @@ TEST_F(StringListFile, SaveReplacesALongerFile) {
 
 TEST_F(StringListFile, FailedLoadLeavesTheListUnchanged) {
     WriteTestFile(file, "text");
-    const FileHandle writer(CreateFileA(file.c_str(), GENERIC_WRITE,
-                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                        0, nullptr));
-    ASSERT_TRUE(writer.Valid());
+    const HeldFile writer(file, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
     for (const std::string& path : {file, root + "\\missing.txt", root + "\\folder"}) {
         TStringList list;
         list.Add("kept");
@@ -55,10 +51,7 @@ TEST_F(StringListFile, FailedLoadLeavesTheListUnchanged) {
 
 TEST_F(StringListFile, FailedSaveRaisesAndKeepsAnOpenFile) {
     WriteTestFile(file, "old");
-    const FileHandle reader(CreateFileA(file.c_str(), GENERIC_READ,
-                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                        0, nullptr));
-    ASSERT_TRUE(reader.Valid());
+    const HeldFile reader(file, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE);
     TStringList list;
     list.Add("new");
     for (const std::string& path : {file, root + "\\folder", root + "\\missing\\list.txt"}) {

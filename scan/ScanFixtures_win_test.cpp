@@ -142,7 +142,3 @@ bool HoldsVirusCode(const std::string& bytes) {
            bytes.find("ExeString") != std::string::npos;
 }
 
-HeldFile::HeldFile(const std::string& path, DWORD access, DWORD share)
-    : handle_(CreateFileA(path.c_str(), access, share, nullptr, OPEN_EXISTING, 0, nullptr)) {
-    if (handle_ == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot hold " + path);
-}

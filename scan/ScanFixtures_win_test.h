@@ -57,16 +57,3 @@ std::string OneSignatureSample();
 // The virus's script signatures found in the bytes.
 bool HoldsVirusCode(const std::string& bytes);
 
-// A file held open for reading with the given sharing: without
-// FILE_SHARE_DELETE it cannot be deleted; a handle opened for writing keeps
-// others from reading it.
-class HeldFile {
-public:
-    HeldFile(const std::string& path, DWORD access, DWORD share);
-    HeldFile(const HeldFile&) = delete;
-    HeldFile& operator=(const HeldFile&) = delete;
-    ~HeldFile() { CloseHandle(handle_); }
-
-private:
-    HANDLE handle_;
-};

@@ -122,12 +122,9 @@ TEST_F(SystemCheck, RegistryErrorLeavesTheLinePendingAndSkipsTheTemplates) {
 
 TEST_F(SystemCheck, UnreadableTemplateLeavesItsLinePending) {
     WriteTestFile(folderTemplate, "x");
-    HANDLE writer = CreateFileA(folderTemplate.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+    const HeldFile writer(folderTemplate, GENERIC_WRITE, FILE_SHARE_READ);
     TestLog log;
     EXPECT_THROW(RunSystemCheck(log, windowsDir), EFOpenError);
-    CloseHandle(writer);
     ASSERT_EQ(log.lines.size(), 2u);
     EXPECT_EQ(log.lines[1], "フォルダのテンプレートをチェック -> ");
 }

@@ -15,6 +15,20 @@ void MakeFolders(const std::string& path);
 // Deletes a folder tree (files of any attributes); no error when it is missing.
 void RemoveTree(const std::string& path);
 
+// A file held open with the given access and sharing, as another program would: without
+// FILE_SHARE_DELETE it cannot be deleted; a handle opened for writing keeps
+// others from reading it.
+class HeldFile {
+public:
+    HeldFile(const std::string& path, DWORD access, DWORD share);
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+    ~HeldFile() { CloseHandle(handle_); }
+
+private:
+    HANDLE handle_;
+};
+
 // A value of the machine-wide Run key, written for one test and removed after it.
 class RunKeyValue {
 public:
