@@ -3,6 +3,7 @@
 
 #include <shellapi.h>
 
+#include "system/Locations.h"
 #include "ui/SharedValues.h"
 
 TForm1* Form1 = nullptr;
@@ -155,9 +156,9 @@ void TForm1::FormCreate() {
     MinSize.cy = window.bottom - window.top;
     AppTitle = Caption();
     TargetExtensions = ".HTM;.HTML;.VBS;.HTT;.ASP;.JSP;.PHP;.MHT;";
-    FolderTemplatePath = "\\Web\\FOLDER.HTT";
-    StationeryPath = "\\Program Files\\Common Files\\Microsoft Shared\\Stationery\\blank.htm";
-    RunKeyPath = "\\Software\\Microsoft\\Windows\\CurrentVersion\\run";
+    FolderTemplatePath = kFolderTemplatePath;
+    StationeryPath = kStationeryPath;
+    RunKeyPath = kRunKeyPath;
     LogTimeFormat = "yy/mm/dd hh:nn:ss";
     SetBusy(false);
     GetWindowsDirectoryA(WindowsDir, 255);
