@@ -13,6 +13,7 @@ bash scripts/setup.sh || exit 1
 status=0
 passed=0
 failed=0
+skipped=0
 summaries=()
 
 run_ctest() {  # name build-dir parallel-jobs
@@ -26,8 +27,11 @@ run_ctest() {  # name build-dir parallel-jobs
     local total fail
     total=$(sed -E 's/.*out of ([0-9]+).*/\1/' <<<"$line")
     fail=$(sed -E 's/.* ([0-9]+) tests failed.*/\1/' <<<"$line")
-    passed=$((passed + total - fail))
+    local skip
+    skip=$(grep -cE '^[[:space:]]+[0-9]+ - .* \(Skipped\)$' "$log")
+    passed=$((passed + total - fail - skip))
     failed=$((failed + fail))
+    skipped=$((skipped + skip))
     summaries+=("$1: $line")
   else
     summaries+=("$1: no test summary")
@@ -69,5 +73,5 @@ fi
 echo
 echo "== Summary"
 printf '%s\n' "${summaries[@]}"
-echo "$passed passed, $failed failed"
+echo "$passed passed, $failed failed, $skipped skipped"
 exit "$status"
