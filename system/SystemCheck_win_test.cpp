@@ -5,6 +5,7 @@
 
 #include "platform/Errors.h"
 #include "platform/Registry.h"
+#include "system/FakeSystem_win_test.h"
 #include "system/Locations.h"
 #include "tests/TestLog.h"
 #include "tests/WinFixtures.h"
@@ -67,21 +68,7 @@ TEST(Registry, MissingKeyIsNeverCreatedAndReadsEmpty) {
               ERROR_SUCCESS);
 }
 
-class SystemCheck : public ::testing::Test {
-protected:
-    const std::string windowsDir = "C:\\qs_check\\WINDOWS";
-    const std::string folderTemplate = FolderTemplateOf(windowsDir);
-    const std::string stationery = StationeryOf(windowsDir);
-
-    void SetUp() override {
-        RemoveMarkerValue();
-        MakeFolders(windowsDir + "\\Web");
-    }
-    void TearDown() override {
-        RemoveTree("C:\\qs_check");
-        DeleteFileA(stationery.c_str());
-    }
-};
+using SystemCheck = FakeSystem;
 
 TEST_F(SystemCheck, WritesThreeCompletedLines) {
     RunKeyValue value(REG_SZ, "C:\\nowhere.vbs\0"s);

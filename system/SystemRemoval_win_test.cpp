@@ -3,6 +3,7 @@
 
 #include "platform/Errors.h"
 #include "platform/Files.h"
+#include "system/FakeSystem_win_test.h"
 #include "system/Locations.h"
 #include "system/SystemCheck.h"
 #include "tests/TestLog.h"
@@ -29,21 +30,8 @@ bool MarkerPresent() {
     return present;
 }
 
-class SystemRemoval : public ::testing::Test {
+class SystemRemoval : public FakeSystem {
 protected:
-    const std::string root = "C:\\qs_removal";
-    const std::string windowsDir = root + "\\WINDOWS";
-    const std::string folderTemplate = FolderTemplateOf(windowsDir);
-    const std::string stationery = StationeryOf(windowsDir);
-
-    void SetUp() override {
-        RemoveMarkerValue();
-        MakeFolders(windowsDir + "\\Web");
-    }
-    void TearDown() override {
-        RemoveMarkerValue();
-        RemoveTree(root);
-    }
     std::vector<std::string> Run() {
         TestLog log;
         RunSystemRemoval(log, windowsDir, false);
