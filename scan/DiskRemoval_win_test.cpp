@@ -11,7 +11,7 @@
 #include "scan/ScanFixtures_win_test.h"
 #include "scan/TestCommandHost.h"
 #include "tests/WinFixtures.h"
-#include "ui/MessageBoxes_win_test.h"
+#include "tests/MessageBoxes.h"
 
 namespace {
 
@@ -148,11 +148,6 @@ TEST_F(DiskRemoval, UndeletableTemplateAbortsTheRun) {
                                        nullptr, nullptr, nullptr);
     host.ownerWindow = owner;
     MessageBoxes boxes;
-    HICON icon = nullptr;
-    // Wine's message box holds its icon in the control 1088.
-    boxes.whileOpen = [&](HWND box, const ShownBox&) {
-        icon = reinterpret_cast<HICON>(SendDlgItemMessageA(box, 1088, STM_GETICON, 0, 0));
-    };
 
     Remove(tree.Root());
 
@@ -163,7 +158,7 @@ TEST_F(DiskRemoval, UndeletableTemplateAbortsTheRun) {
                   "\r\n\r\nファイルの削除に失敗しました\r\n"
                   "ライトプロテクトがされてないか、ファイルが使用中でないかを\r\n"
                   "チェックの後、新たに駆除を実行して下さい\r\n\r\n処理は中断されます");
-    EXPECT_EQ(icon, LoadIconA(nullptr, IDI_EXCLAMATION));
+    EXPECT_EQ(boxes.shown[0].icon, IDI_EXCLAMATION);
     EXPECT_EQ(boxes.shown[0].owner, owner);
     DestroyWindow(owner);
     EXPECT_TRUE(Exists(folderTemplate));

@@ -4,7 +4,7 @@
 #include "platform/ClipboardText_win_test.h"
 #include "tests/WinFixtures.h"
 #include "ui/FormFixture_win_test.h"
-#include "ui/MessageBoxes_win_test.h"
+#include "tests/MessageBoxes.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "tests/WinFixtures.h"
 #include "ui/Form1.h"
 #include "ui/FormFixture_win_test.h"
-#include "ui/MessageBoxes_win_test.h"
+#include "tests/MessageBoxes.h"
 #include "ui/SharedValues.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "platform/Controls.h"
-#include "ui/MessageBoxes_win_test.h"
+#include "tests/MessageBoxes.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Answers the dialog boxes that the code under test shows on this thread.
-#include "ui/MessageBoxes_win_test.h"
+#include "tests/MessageBoxes.h"
 
 #include <stdexcept>
 
