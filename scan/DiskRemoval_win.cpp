@@ -12,14 +12,15 @@
 #include "scan/LongCommand.h"
 #include "scan/PathParts.h"
 #include "scan/StatusTexts.h"
+#include "ui/HelpFiles.h"
 
 namespace {
 
 void ShowTemplateDeletionError(void* owner, const std::string& path) {
-    const std::string text = "> " + path +
-                             "\r\n\r\nファイルの削除に失敗しました\r\n"
-                             "ライトプロテクトがされてないか、ファイルが使用中でないかを\r\n"
-                             "チェックの後、新たに駆除を実行して下さい\r\n\r\n処理は中断されます";
+    const std::string text = FileErrorText(path,
+                                           "ファイルの削除に失敗しました\r\n"
+                                           "ライトプロテクトがされてないか、ファイルが使用中でないかを\r\n"
+                                           "チェックの後、新たに駆除を実行して下さい\r\n\r\n処理は中断されます");
     MessageBoxA(static_cast<HWND>(owner), text.c_str(), "ファイルの削除エラー",
                 MB_OK | MB_ICONEXCLAMATION);
 }
