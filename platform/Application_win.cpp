@@ -39,12 +39,7 @@ void TApplication::Initialize() {
                               0, 0, nullptr, nullptr, instance, nullptr);
 }
 
-std::string TApplication::Title() const {
-    std::string text(static_cast<size_t>(GetWindowTextLengthA(handle_)) + 1, '\0');
-    text.resize(
-        static_cast<size_t>(GetWindowTextA(handle_, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
+std::string TApplication::Title() const { return WindowText(handle_); }
 
 void TApplication::SetTitle(const std::string& title) { SetWindowTextA(handle_, title.c_str()); }
 

@@ -27,6 +27,9 @@ int ScaleForDpi(int pixelsAt96);
 // the program has none (as the test programs).
 HICON ProgramIcon();
 
+// The text of a window: its caption, or the title of the application window.
+std::string WindowText(HWND window);
+
 class TApplication {
 public:
     // Prepares the common controls and creates the hidden owner window; once.

@@ -42,12 +42,14 @@ void TWinControl::SetEnabled(bool enabled) {
     EnableWindow(handle_, enabled ? TRUE : FALSE);
 }
 
-std::string TWinControl::Caption() const {
-    std::string text(static_cast<size_t>(GetWindowTextLengthA(handle_)) + 1, '\0');
+std::string WindowText(HWND window) {
+    std::string text(static_cast<size_t>(GetWindowTextLengthA(window)) + 1, '\0');
     text.resize(
-        static_cast<size_t>(GetWindowTextA(handle_, text.data(), static_cast<int>(text.size()))));
+        static_cast<size_t>(GetWindowTextA(window, text.data(), static_cast<int>(text.size()))));
     return text;
 }
+
+std::string TWinControl::Caption() const { return WindowText(handle_); }
 
 void TWinControl::SetCaption(const std::string& text) { SetWindowTextA(handle_, text.c_str()); }
 

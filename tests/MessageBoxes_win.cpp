@@ -11,12 +11,6 @@ thread_local MessageBoxes* current = nullptr;
 // Marks a box already answered: focus coming back to it activates it again.
 const char* const kAnswered = "QsAnswered";
 
-std::string WindowText(HWND window) {
-    char buffer[4096] = {};
-    GetWindowTextA(window, buffer, sizeof buffer);
-    return buffer;
-}
-
 LPCSTR IconOf(HWND box) {
     // The icon's static control: 0x14 on Windows, 0x440 on Wine.
     HICON icon = nullptr;
