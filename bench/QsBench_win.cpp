@@ -1,0 +1,84 @@
+// The Windows side of the benchmark, run under Wine in the test prefix:
+//
+//   qs-bench floor FOLDER    the plain pass over the folder
+//   qs-bench check FOLDER    the real window's check of the folder dropped on it
+//   qs-bench remove FOLDER   the real window's disk removal of the folder
+//
+// Prints one line of key=value pairs: seconds, targets, infected, the log
+// lines written, whether the end line appeared, and the process's peak
+// working set in MB. The last field, status=, is the window's final status
+// text in the ANSI code page.
+#include <windows.h>
+#include <psapi.h>
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "bench/FloorPass_win.h"
+#include "bench/WindowDriver_win.h"
+#include "platform/Controls.h"
+
+namespace {
+
+double Now() {
+    LARGE_INTEGER counter, frequency;
+    QueryPerformanceCounter(&counter);
+    QueryPerformanceFrequency(&frequency);
+    return static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+double PeakMegabytes() {
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+    return static_cast<double>(counters.PeakWorkingSetSize) / (1 << 20);
+}
+
+std::wstring Wide(const std::string& text) {
+    std::wstring wide(text.size(), L'\0');
+    wide.resize(static_cast<size_t>(MultiByteToWideChar(
+        CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(),
+        static_cast<int>(wide.size()))));
+    return wide;
+}
+
+int Floor(const std::string& folder) {
+    const double start = Now();
+    const FloorResult result = FloorPass(Wide(folder));
+    const double seconds = Now() - start;
+    std::printf("mode=floor seconds=%.3f targets=%ld infected=%zu peak_mb=%.1f\n", seconds,
+                result.targets, result.infected.size(), PeakMegabytes());
+    return 0;
+}
+
+int Window(bool remove, const std::string& folder) {
+    Application.Initialize();
+    TForm1 form;
+    form.Show();
+    Application.ProcessMessages();
+    const double start = Now();
+    const CommandRun run = remove ? RemoveFromFolder(form, folder) : DropFolder(form, folder);
+    const double seconds = Now() - start;
+    long infected = 0;
+    for (const auto& line : run.lines)
+        infected += line.ends_with(" -> 感染") || line.ends_with(" -> 駆除") ||
+                    line.ends_with(" -> 削除") || line.ends_with(" -> 失敗");
+    // The start and end lines are not file lines.
+    const auto fileLines = run.lines.size() >= 2 ? run.lines.size() - 2 : 0;
+    std::printf("mode=%s seconds=%.3f targets=%zu infected=%ld lines=%zu ended=%d peak_mb=%.1f "
+                "status=%s\n",
+                remove ? "remove" : "check", seconds, fileLines, infected, run.lines.size(),
+                run.ended ? 1 : 0, PeakMegabytes(), run.status.c_str());
+    return run.ended ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string_view mode = argc == 3 ? argv[1] : "";
+    if (mode == "floor") return Floor(argv[2]);
+    if (mode == "check" || mode == "remove") return Window(mode == "remove", argv[2]);
+    std::fprintf(stderr, "usage: qs-bench floor|check|remove FOLDER\n");
+    return 2;
+}

@@ -1,0 +1,65 @@
+// The long commands through the real window: the drop message, the button
+// and the shell's folder picker.
+#include "bench/WindowDriver_win.h"
+
+#include "scan/DialogDriver_win_test.h"
+#include "scan/DropFiles_win_test.h"
+#include "scan/PathParts.h"
+
+namespace {
+
+std::vector<std::string> LinesFrom(const ActivityLog& log, int first) {
+    std::vector<std::string> lines;
+    for (int i = first; i < log.Count(); ++i) lines.push_back(log.Line(i));
+    return lines;
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+CommandRun Collect(TForm1& form, int first, const std::string& endText) {
+    CommandRun run;
+    run.lines = LinesFrom(form.ListBox1, first);
+    run.ended = !run.lines.empty() && EndsWith(run.lines.back(), endText);
+    run.status = form.StatusBar.SimpleText();
+    return run;
+}
+
+}  // namespace
+
+CommandRun DropFolder(TForm1& form, const std::string& folder) {
+    const int first = form.ListBox1.Count();
+    const HDROP drop = MakeDrop({folder});
+    PostMessageA(form.Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
+    // The command runs inside the dispatch of the message; the handle is
+    // released at its end, whatever way it ends.
+    while (GlobalFlags(drop) != GMEM_INVALID_HANDLE) {
+        WaitMessage();
+        Application.ProcessMessages();
+    }
+    return Collect(form, first, " -> Ｄ＆Ｄファイルのチェックを完了");
+}
+
+CommandRun RemoveFromFolder(TForm1& form, const std::string& folder) {
+    const int first = form.ListBox1.Count();
+    const std::string name = FileNameOf(folder);
+    bool moved = false;
+    // The picker applies a preselection asynchronously: the folder is chosen
+    // once the first selection shows, and OK pressed once it shows the folder.
+    DialogDriver driver(
+        [&](HWND box) {
+            const std::vector<std::string> branch = SelectedBranch(box);
+            if (branch.empty()) return false;
+            if (!moved) {
+                SendMessageA(box, BFFM_SETSELECTIONA, TRUE,
+                             reinterpret_cast<LPARAM>(folder.c_str()));
+                moved = true;
+                return false;
+            }
+            return branch[0] == name;
+        },
+        PressOk);
+    form.virusDestructionFile.Click();
+    return Collect(form, first, "\"の駆除を完了");
+}

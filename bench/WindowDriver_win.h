@@ -1,0 +1,22 @@
+// Drives the two long commands of the real main window as a user does: a
+// folder dropped on it, and a folder chosen for the disk removal.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ui/Form1.h"
+
+struct CommandRun {
+    bool ended = false;                // the command's end line appeared
+    std::vector<std::string> lines;    // the log lines the command wrote
+    std::string status;                // the status text at the end
+};
+
+// Posts WM_DROPFILES with a drop handle of the folder to the window and
+// handles messages until the check's end line appears or the command is over.
+CommandRun DropFolder(TForm1& form, const std::string& folder);
+
+// Clicks the disk removal's button and answers the folder picker with the
+// folder (a path of the Windows drive), then waits as DropFolder does.
+CommandRun RemoveFromFolder(TForm1& form, const std::string& folder);
