@@ -71,7 +71,7 @@ TEST_F(BenchPaths, DroppedFolderCheckMatchesTheCommandAndThePlainPass) {
 
     TestCommandHost host;
     CheckDroppedFiles(host, {tree.Root()}, kTargets);
-    const CommandRun run = DropFolder(*form, tree.Root());
+    const CommandRun run = DropOnWindow(*form, tree.Root());
 
     ASSERT_TRUE(run.ended);
     EXPECT_EQ(Unstamped(run.lines), Unstamped(host.log.lines));

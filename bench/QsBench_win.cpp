@@ -1,7 +1,7 @@
 // The Windows side of the benchmark, run under Wine in the test prefix:
 //
 //   qs-bench floor FOLDER    the plain pass over the folder
-//   qs-bench check FOLDER    the real window's check of the folder dropped on it
+//   qs-bench check PATH      the real window's check of a folder or file dropped on it
 //   qs-bench remove FOLDER   the real window's disk removal of the folder
 //
 // Prints one line of key=value pairs: seconds, targets, infected, the log
@@ -52,13 +52,13 @@ int Floor(const std::string& folder) {
     return 0;
 }
 
-int Window(bool remove, const std::string& folder) {
+int Window(bool remove, const std::string& path) {
     Application.Initialize();
     TForm1 form;
     form.Show();
     Application.ProcessMessages();
     const double start = Now();
-    const CommandRun run = remove ? RemoveFromFolder(form, folder) : DropFolder(form, folder);
+    const CommandRun run = remove ? RemoveFromFolder(form, path) : DropOnWindow(form, path);
     const double seconds = Now() - start;
     long infected = 0;
     for (const auto& line : run.lines)
@@ -79,6 +79,6 @@ int main(int argc, char** argv) {
     const std::string_view mode = argc == 3 ? argv[1] : "";
     if (mode == "floor") return Floor(argv[2]);
     if (mode == "check" || mode == "remove") return Window(mode == "remove", argv[2]);
-    std::fprintf(stderr, "usage: qs-bench floor|check|remove FOLDER\n");
+    std::fprintf(stderr, "usage: qs-bench floor FOLDER | check PATH | remove FOLDER\n");
     return 2;
 }

@@ -28,9 +28,9 @@ CommandRun Collect(TForm1& form, int first, const std::string& endText) {
 
 }  // namespace
 
-CommandRun DropFolder(TForm1& form, const std::string& folder) {
+CommandRun DropOnWindow(TForm1& form, const std::string& path) {
     const int first = form.ListBox1.Count();
-    const HDROP drop = MakeDrop({folder});
+    const HDROP drop = MakeDrop({path});
     PostMessageA(form.Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
     // The command runs inside the dispatch of the message; the handle is
     // released at its end, whatever way it ends.

@@ -13,10 +13,10 @@ struct CommandRun {
     std::string status;                // the status text at the end
 };
 
-// Posts WM_DROPFILES with a drop handle of the folder to the window and
-// handles messages until the check's end line appears or the command is over.
-CommandRun DropFolder(TForm1& form, const std::string& folder);
+// Posts WM_DROPFILES with a drop handle of the path (a folder or a file) to
+// the window and handles messages until the check is over.
+CommandRun DropOnWindow(TForm1& form, const std::string& path);
 
 // Clicks the disk removal's button and answers the folder picker with the
-// folder (a path of the Windows drive), then waits as DropFolder does.
-CommandRun RemoveFromFolder(TForm1& form, const std::string& folder);
+// folder (a path of the Windows drive), then returns when the command is over.
+CommandRun RemoveFromFolder(TForm1& form, const std::string& path);
