@@ -114,6 +114,7 @@ TEST_F(Form1Scan, DropWhileBusyIsRefused) {
 }
 
 TEST_F(Form1Scan, StopButtonEndsTheCheckAfterOneMoreFile) {
+    form->Painting.SetInterval(0);  // every status reaches the bar, where the user sees it
     for (int i = 0; i < 6; ++i) tree.File("p" + std::to_string(i) + ".htm");
     const Strings order = WalkOrder(tree.Root());
     const StopClickAt stop(*form, "1 / 6");
@@ -124,6 +125,56 @@ TEST_F(Form1Scan, StopButtonEndsTheCheckAfterOneMoreFile) {
               (Strings{order[0] + " -> 正常", order[1] + " -> 正常", order[2] + " -> 正常"}));
     EXPECT_EQ(form->StatusBar.SimpleText(), "対象ファイル=6 : 感染=0");
     ExpectIdle();
+}
+
+// Counts the messages of one kind sent to a window of this thread.
+class SentCounter {
+public:
+    SentCounter(HWND window, UINT message) : window_(window), message_(message) {
+        current_ = this;
+        hook_ = SetWindowsHookExA(WH_CALLWNDPROC, Hook, nullptr, GetCurrentThreadId());
+    }
+    SentCounter(const SentCounter&) = delete;
+    SentCounter& operator=(const SentCounter&) = delete;
+    ~SentCounter() {
+        UnhookWindowsHookEx(hook_);
+        current_ = nullptr;
+    }
+    int count = 0;
+
+private:
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
+        const auto* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
+        if (code == HC_ACTION && current_ && call->hwnd == current_->window_ &&
+            call->message == current_->message_)
+            ++current_->count;
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+
+    static inline SentCounter* current_ = nullptr;
+    HWND window_;
+    UINT message_;
+    HHOOK hook_;
+};
+
+// Every file still gets its line and status, but the control is told at
+// most once per interval, plus once at the end: never once per file.
+TEST_F(Form1Scan, ALongCommandShowsItsLinesAndStatusAtThePaintPace) {
+    constexpr int kFiles = 80;
+    for (int i = 0; i < kFiles; ++i) tree.File("p" + std::to_string(i) + ".htm");
+    const unsigned interval = form->Painting.Interval();
+    ASSERT_GE(interval, 100u);
+    const SentCounter counts(form->ListBox1.Handle(), LVM_SETITEMCOUNT);
+    const SentCounter texts(form->StatusBar.Handle(), SB_SETTEXTA);
+    const ULONGLONG start = GetTickCount64();
+    Drop(MakeDrop({tree.Root()}));
+    const ULONGLONG elapsed = GetTickCount64() - start;
+    // The timer may tick a clock step early; allow half an interval between showings.
+    const auto bound = static_cast<int>(2 + elapsed / (interval / 2));
+    EXPECT_LE(counts.count, bound) << elapsed << " ms";
+    EXPECT_LE(texts.count, bound) << elapsed << " ms";
+    EXPECT_EQ(NewLines().size(), kFiles + 2u);
+    EXPECT_EQ(form->StatusBar.SimpleText(), "対象ファイル=80 : 感染=0");
 }
 
 TEST_F(Form1Scan, UnreadableDroppedFileGoesToTheErrorDialogAfterTheClosingPart) {
