@@ -39,7 +39,7 @@ std::string StatusOf(int i, int count) { return std::to_string(i) + " / " + std:
 
 struct Growth {
     double totalMs = 0;
-    double worstWaitMs = 0;  // the longest pass of message processing
+    double worstWaitMs = 0;  // the longest time between two passes of message processing
 };
 
 // The per-file writing of a long command, timed pass by pass.
@@ -47,11 +47,12 @@ template <typename WriteOne>
 Growth Grow(int lines, WriteOne writeOne) {
     Growth growth;
     const auto start = Now();
+    auto answered = start;
     for (int i = 0; i < lines; ++i) {
         writeOne(i);
-        const auto pass = Now();
         Application.ProcessMessages();
-        growth.worstWaitMs = std::max(growth.worstWaitMs, MsSince(pass));
+        growth.worstWaitMs = std::max(growth.worstWaitMs, MsSince(answered));
+        answered = Now();
     }
     growth.totalMs = MsSince(start);
     return growth;
@@ -139,7 +140,7 @@ int main(int argc, char** argv) {
     ShowWindow(list, SW_HIDE);
     ShowWindow(form.ListBox1.Handle(), SW_SHOW);
     Row("grow, per file as a command", small, heldSmall.totalMs, boxSmall.totalMs);
-    Row("longest wait for messages", small, heldSmall.worstWaitMs, boxSmall.worstWaitMs);
+    Row("longest time without messages", small, heldSmall.worstWaitMs, boxSmall.worstWaitMs);
     Row("copy", small, Time([&] { form.mnuLogCopyClick(); }),
         Time([&] { SetClipboardText(form.Handle(), ListBoxText(list)); }));
     Row("save", small, Time([&] { SaveLogText(saved, LogText(form.ListBox1)); }),
@@ -149,7 +150,7 @@ int main(int argc, char** argv) {
 
     const Growth heldLarge = GrowHeldLog(form, large);
     Row("grow, per file as a command", large, heldLarge.totalMs, -1);
-    Row("longest wait for messages", large, heldLarge.worstWaitMs, -1);
+    Row("longest time without messages", large, heldLarge.worstWaitMs, -1);
     Row("repaint of the whole log", large, Time([&] {
             InvalidateRect(form.ListBox1.Handle(), nullptr, TRUE);
             UpdateWindow(form.ListBox1.Handle());

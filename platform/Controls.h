@@ -217,7 +217,7 @@ private:
     void Paint();
     void StopTimer();
 
-    PaintPace pace_{150};
+    PaintPace pace_{200};
     HWND window_ = nullptr;
     UINT_PTR timerId_ = 0;
     bool timerRunning_ = false;

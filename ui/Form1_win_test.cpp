@@ -5,6 +5,8 @@
 // after <windows.h>, whose types it uses
 #include <commctrl.h>
 
+#include <functional>
+
 #include "platform/Errors.h"
 #include "tests/WinFixtures.h"
 #include "ui/Form1.h"
@@ -229,26 +231,33 @@ TEST_F(Form1Test, FontsListBoxAndStatusBarHaveTheirSettings) {
               "ヒント ： ファイルまたはフォルダをＤ＆Ｄする事で、感染チェックのみ行えます");
 }
 
-TEST_F(Form1Test, TheLogListBoxKeepsItsLinesInOrder) {
+// The control shows the held lines after each of the commands' operations.
+TEST_F(Form1Test, TheLogControlShowsTheHeldLinesAfterEveryOperation) {
     TLogView& log = form->ListBox1;
-    log.Clear();
-    EXPECT_EQ(log.Count(), 0);
-    EXPECT_EQ(LogText(log), "");
-    log.ReplaceLast("表示");  // an empty log has no last line to lose
-    log.InsertBeforeLast("ソフト");
-    {
-        PendingLine pending(log, "レジストリをチェック");
-        EXPECT_EQ(log.Line(2), "レジストリをチェック -> ");
-        pending.Complete("正常");
+    const auto held = [&log] {
+        std::vector<std::string> lines;
+        for (int i = 0; i < log.Count(); ++i) lines.push_back(log.Line(i));
+        return lines;
+    };
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"clear", [&] { log.Clear(); }},
+        {"replace last", [&] { log.ReplaceLast("表示"); }},
+        {"insert before last", [&] { log.InsertBeforeLast("ソフト"); }},
+        {"append and repaint", [&] {
+             log.Add("レジストリをチェック -> ");
+             log.Update();
+         }},
+        {"complete", [&] { log.ReplaceLast("レジストリをチェック -> 正常"); }},
+        {"insert above it", [&] { log.InsertBeforeLast("挿入"); }},
+    };
+    for (const auto& [name, step] : steps) {
+        step();
+        EXPECT_EQ(LogLines(), held()) << name;
     }
-    log.InsertBeforeLast("挿入");
-    EXPECT_EQ(LogLines(),
-              (std::vector<std::string>{"ソフト", "表示", "挿入", "レジストリをチェック -> 正常"}));
     EXPECT_EQ(LogText(log), "ソフト\r\n表示\r\n挿入\r\nレジストリをチェック -> 正常\r\n");
     SelectLines(0, 1);
     EXPECT_EQ(LogText(log).size(), 50u) << "selected lines change nothing";
     log.Clear();
-    EXPECT_EQ(log.Count(), 0);
     EXPECT_TRUE(LogLines().empty());
 }
 
