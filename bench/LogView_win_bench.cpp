@@ -40,6 +40,7 @@ std::string StatusOf(int i, int count) { return std::to_string(i) + " / " + std:
 struct Growth {
     double totalMs = 0;
     double worstWaitMs = 0;  // the longest time between two passes of message processing
+    int longWaits = 0;       // times between passes over 100 ms, which a user notices
 };
 
 // The per-file writing of a long command, timed pass by pass.
@@ -51,7 +52,9 @@ Growth Grow(int lines, WriteOne writeOne) {
     for (int i = 0; i < lines; ++i) {
         writeOne(i);
         Application.ProcessMessages();
-        growth.worstWaitMs = std::max(growth.worstWaitMs, MsSince(answered));
+        const double wait = MsSince(answered);
+        growth.worstWaitMs = std::max(growth.worstWaitMs, wait);
+        growth.longWaits += wait > 100;
         answered = Now();
     }
     growth.totalMs = MsSince(start);
@@ -103,9 +106,12 @@ double Time(Work work) {
     return MsSince(start);
 }
 
+// A negative list box time: the list box was not run at that size.
 void Row(const char* what, int lines, double held, double listBox) {
     if (listBox < 0) {
         std::printf("| %-34s | %7d | %10.1f | %10s | %6s |\n", what, lines, held, "-", "-");
+    } else if (listBox == 0) {
+        std::printf("| %-34s | %7d | %10.1f | %10.1f | %6s |\n", what, lines, held, listBox, "-");
     } else {
         std::printf("| %-34s | %7d | %10.1f | %10.1f | %6.3f |\n", what, lines, held, listBox,
                     held / listBox);
@@ -141,6 +147,7 @@ int main(int argc, char** argv) {
     ShowWindow(form.ListBox1.Handle(), SW_SHOW);
     Row("grow, per file as a command", small, heldSmall.totalMs, boxSmall.totalMs);
     Row("longest time without messages", small, heldSmall.worstWaitMs, boxSmall.worstWaitMs);
+    Row("times over 100 ms without messages", small, heldSmall.longWaits, boxSmall.longWaits);
     Row("copy", small, Time([&] { form.mnuLogCopyClick(); }),
         Time([&] { SetClipboardText(form.Handle(), ListBoxText(list)); }));
     Row("save", small, Time([&] { SaveLogText(saved, LogText(form.ListBox1)); }),
@@ -151,6 +158,7 @@ int main(int argc, char** argv) {
     const Growth heldLarge = GrowHeldLog(form, large);
     Row("grow, per file as a command", large, heldLarge.totalMs, -1);
     Row("longest time without messages", large, heldLarge.worstWaitMs, -1);
+    Row("times over 100 ms without messages", large, heldLarge.longWaits, -1);
     Row("repaint of the whole log", large, Time([&] {
             InvalidateRect(form.ListBox1.Handle(), nullptr, TRUE);
             UpdateWindow(form.ListBox1.Handle());
