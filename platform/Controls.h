@@ -196,7 +196,9 @@ public:
     UINT_PTR TimerId() const { return timerId_; }
     bool Held() const { return holds_ > 0; }
 
+    // Something to show has changed: shown now, or when its turn comes.
     void Changed();
+    // The timer's tick: what is held is shown.
     void Tick();
 
     // Holds changes back while it lives; the last hold to end shows them.
@@ -217,6 +219,9 @@ private:
     void Paint();
     void StopTimer();
 
+    // Under Wine one showing costs some 30 to 50 ms, mostly the list view's
+    // scroll bar redrawn after its count changes; every 200 ms keeps that to a
+    // small share while the newest line still shows within a quarter second.
     PaintPace pace_{200};
     HWND window_ = nullptr;
     UINT_PTR timerId_ = 0;
