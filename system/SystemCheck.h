@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "ui/ActivityLog.h"
+#include "platform/ActivityLog.h"
 
 // True when the marker value is present and holds non-empty text. Raises
 // ERegistryException for a marker value of another type than text.

@@ -25,7 +25,7 @@ std::string ProgramFolder() {
 
 TEST_F(LogCommandsTest, CopyPutsEveryLineOnTheClipboardWhateverIsSelected) {
     SetLog({"レジストリをチェック -> 感染", "C:\\表\\index.htm -> 駆除"});
-    SendMessageA(form->ListBox1.Handle(), LB_SETSEL, TRUE, 1);
+    SelectLines(1, 1);
     form->mnuLogCopyClick();
     EXPECT_EQ(ClipboardText(), "レジストリをチェック -> 感染\r\nC:\\表\\index.htm -> 駆除\r\n");
     EXPECT_EQ(form->ListBox1.Count(), 2);

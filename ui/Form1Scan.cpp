@@ -9,12 +9,14 @@
 
 namespace {
 
-// The main window as the long commands see it.
+// The main window as the long commands see it. While a command runs, its log
+// lines and status texts reach the screen at the window's paint pace, and all
+// of them as soon as it ends.
 class Form1Host final : public CommandHost {
 public:
-    explicit Form1Host(TForm1& form) : form_(form) {}
+    explicit Form1Host(TForm1& form) : form_(form), paced_(form.Painting) {}
 
-    void SetStatusText(const std::string& text) override { form_.StatusBar.SetPanelText(text); }
+    void SetStatusText(const std::string& text) override { form_.SetStatusText(text); }
     void ProcessMessages() override { Application.ProcessMessages(); }
     bool StopRequested() const override { return form_.FStopRequested; }
     void ClearStopRequest() override { form_.FStopRequested = false; }
@@ -30,6 +32,7 @@ public:
 
 private:
     TForm1& form_;
+    TPaintPacer::Hold paced_;
 };
 
 }  // namespace
