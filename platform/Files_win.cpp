@@ -1,20 +1,21 @@
-// File existence and whole-file reading over the Win32 file API.
+// File existence and whole-file reading over the Win32 wide file API.
 #include "platform/Errors.h"
 #include "platform/FileHandle_win.h"
 #include "platform/Files.h"
+#include "platform/WidePath_win.h"
 
-bool FileExists(const std::string& path) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+bool FileExists(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(ApiPath(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-std::string ReadFileBytes(const std::string& path) {
+std::string ReadFileBytes(const std::wstring& path) {
     // A read error halfway is reported like an open error: either way the
     // file's text cannot be had.
     const auto cannotOpen = [&] {
-        return EFOpenError(FormatMessage1("ファイル %s は開けません", path));
+        return EFOpenError(FormatMessage1("ファイル %s は開けません", AnsiFromWide(path)));
     };
-    const FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+    const FileHandle file(CreateFileW(ApiPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.Valid()) throw cannotOpen();
     std::string bytes;

@@ -30,8 +30,9 @@ public:
     // File forms. Windows only. LoadFromFile lets others read meanwhile, not
     // write, and leaves the list unchanged when it raises EFOpenError;
     // SaveToFile creates the file anew and raises EFCreateError on failure.
-    void LoadFromFile(const std::string& path);
-    void SaveToFile(const std::string& path) const;
+    // The messages carry the path's ANSI form.
+    void LoadFromFile(const std::wstring& path);
+    void SaveToFile(const std::wstring& path) const;
 
     const std::vector<std::string>& Lines() const { return lines_; }
 

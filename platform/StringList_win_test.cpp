@@ -3,6 +3,7 @@
 
 #include "platform/Errors.h"
 #include "platform/StringList.h"
+#include "platform/WidePath_win.h"
 #include "tests/WinFixtures.h"
 
 namespace {
@@ -19,9 +20,9 @@ class StringListFile : public ::testing::Test {
 TEST_F(StringListFile, LoadsAndSavesWithCrLfAfterEveryLine) {
     WriteTestFile(file, "a\rb\nlast");
     TStringList list;
-    list.LoadFromFile(file);
+    list.LoadFromFile(WideFromAnsi(file));
     EXPECT_EQ(list.Lines(), (std::vector<std::string>{"a", "b", "last"}));
-    list.SaveToFile(file);
+    list.SaveToFile(WideFromAnsi(file));
     EXPECT_EQ(ReadTestFile(file), "a\r\nb\r\nlast\r\n");
 }
 
@@ -29,7 +30,7 @@ TEST_F(StringListFile, SaveReplacesALongerFile) {
     WriteTestFile(file, std::string(5000, 'x'));
     TStringList list;
     list.Add("short");
-    list.SaveToFile(file);
+    list.SaveToFile(WideFromAnsi(file));
     EXPECT_EQ(ReadTestFile(file), "short\r\n");
 }
 
@@ -40,7 +41,7 @@ TEST_F(StringListFile, FailedLoadLeavesTheListUnchanged) {
         TStringList list;
         list.Add("kept");
         try {
-            list.LoadFromFile(path);
+            list.LoadFromFile(WideFromAnsi(path));
             ADD_FAILURE() << path;
         } catch (const EFOpenError& error) {
             EXPECT_EQ(error.what(), "ファイル " + path + " は開けません");
@@ -56,7 +57,7 @@ TEST_F(StringListFile, FailedSaveRaisesAndKeepsAnOpenFile) {
     list.Add("new");
     for (const std::string& path : {file, root + "\\folder", root + "\\missing\\list.txt"}) {
         try {
-            list.SaveToFile(path);
+            list.SaveToFile(WideFromAnsi(path));
             ADD_FAILURE() << path;
         } catch (const EFCreateError& error) {
             EXPECT_EQ(error.what(), "ファイル " + path + " を作成できません");

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/WidePath_win.h"
 #include "scan/DropFiles_win_test.h"
 
 namespace {
@@ -13,7 +14,9 @@ TEST(DropHandle, ReadsEveryPathWholeInTheShellsOrderAndReleasesTheHandle) {
     const HDROP drop = MakeDrop(paths);
     {
         const DropHandle handle(drop);
-        EXPECT_EQ(handle.Paths(), paths);
+        std::vector<std::string> read;
+        for (const auto& path : handle.Paths()) read.push_back(AnsiFromWide(path));
+        EXPECT_EQ(read, paths);
     }
     EXPECT_EQ(GlobalFlags(drop), static_cast<UINT>(GMEM_INVALID_HANDLE));
 }
