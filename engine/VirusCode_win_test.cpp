@@ -157,6 +157,22 @@ TEST_F(CleanFile, FileInUseIsLeftAsItWas) {
     }
 }
 
+// Another program has the file open and lets it be deleted, but an open file
+// cannot be replaced: the final rename fails after the backup was made, and
+// the backup goes again. (Wine removes the name only when that program lets
+// go of the file, as Windows did before its POSIX-style deletion.)
+TEST_F(CleanFile, RefusedReplaceTakesTheNewBackupBack) {
+    for (const bool notBackup : {false, true}) {
+        {
+            const HeldFile reader(file, GENERIC_READ,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+            EXPECT_FALSE(RemoveVirusCode(WideFromAnsi(file), notBackup)) << notBackup;
+            EXPECT_EQ(ReadTestFile(file), infected);
+        }
+        EXPECT_EQ(Entries(), Names{"page.htm"}) << notBackup;
+    }
+}
+
 // Run by its own test entry under a limit on the size of the files that the
 // process may write (QS_FILE_SIZE_LIMIT bytes): the infected file fits below
 // the limit, its cleaned form, made longer by the CR LF line breaks, does not,
