@@ -7,6 +7,7 @@
 #include "platform/WidePath_win.h"
 #include "scan/DialogDriver_win_test.h"
 #include "scan/ScanFixtures_win_test.h"
+#include "tests/WideFixtures.h"
 
 namespace {
 
@@ -79,6 +80,26 @@ TEST_F(FolderDialog, CancelAfterAChoiceGivesFalseAndAnEmptyName) {
     DialogDriver driver([](HWND) { return true; }, PressCancel);
     EXPECT_FALSE(dialog.Execute());
     EXPECT_EQ(dialog.FolderName(), L"");
+}
+
+// The chosen folder comes back by its real name, whatever the code page.
+TEST_F(FolderDialog, FolderOutsideTheCodePageComesBackByItsRealName) {
+    const std::wstring folder = WideFromAnsi(tree.Root()) + L"\\\u20acuro \ud55c";
+    MakeFolders(folder);
+    int polls = 0;
+    DialogDriver driver(
+        [&](HWND box) {
+            const auto branch = SelectedBranch(box);
+            if (!branch.empty() && branch[0] == "?uro ?") return true;
+            // Wine drops a selection that arrives while it still fills its
+            // tree; the user, too, would choose the folder again.
+            if (polls++ % 10 == 0)
+                SendMessageW(box, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(folder.c_str()));
+            return false;
+        },
+        PressOk);
+    EXPECT_TRUE(dialog.Execute());
+    EXPECT_EQ(dialog.FolderName(), folder);
 }
 
 // Items outside the file system cannot be confirmed.
