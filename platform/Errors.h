@@ -15,11 +15,6 @@ public:
     using Exception::Exception;
 };
 
-class EFCreateError : public Exception {
-public:
-    using Exception::Exception;
-};
-
 class EStringListError : public Exception {
 public:
     using Exception::Exception;
