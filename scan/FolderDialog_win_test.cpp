@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/WidePath_win.h"
 #include "scan/DialogDriver_win_test.h"
 #include "scan/ScanFixtures_win_test.h"
+#include "tests/WideFixtures.h"
 
 namespace {
 
@@ -18,7 +20,7 @@ protected:
 TEST_F(FolderDialog, PropertiesAreEmptyAfterConstruction) {
     EXPECT_EQ(dialog.Title(), "");
     EXPECT_EQ(dialog.Root(), "");
-    EXPECT_EQ(dialog.FolderName(), "");
+    EXPECT_EQ(dialog.FolderName(), L"");
 }
 
 TEST_F(FolderDialog, OpensWithRootSelectedAndReturnsTheChosenFolder) {
@@ -42,7 +44,7 @@ TEST_F(FolderDialog, OpensWithRootSelectedAndReturnsTheChosenFolder) {
         EXPECT_FALSE(driver.GaveUp());
         break;
     }
-    EXPECT_EQ(dialog.FolderName(), tree.Path("sub\\deeper"));
+    EXPECT_EQ(dialog.FolderName(), WideFromAnsi(tree.Path("sub\\deeper")));
     ASSERT_GE(branch.size(), 3u);
     EXPECT_EQ(branch[1], "sub");
     EXPECT_EQ(branch[2], "qs_pick");
@@ -58,7 +60,7 @@ TEST_F(FolderDialog, DriveRootComesBackWithItsBackslash) {
         PressOk);
     EXPECT_TRUE(dialog.Execute());
     EXPECT_FALSE(driver.GaveUp());
-    EXPECT_EQ(dialog.FolderName(), "C:\\");
+    EXPECT_EQ(dialog.FolderName(), L"C:\\");
 }
 
 TEST_F(FolderDialog, CancelAfterAChoiceGivesFalseAndAnEmptyName) {
@@ -74,10 +76,30 @@ TEST_F(FolderDialog, CancelAfterAChoiceGivesFalseAndAnEmptyName) {
             PressOk);
         ASSERT_TRUE(dialog.Execute()) << (branch.empty() ? "-" : branch[0]) << branch.size();
     }
-    ASSERT_EQ(dialog.FolderName(), tree.Path("sub"));
+    ASSERT_EQ(dialog.FolderName(), WideFromAnsi(tree.Path("sub")));
     DialogDriver driver([](HWND) { return true; }, PressCancel);
     EXPECT_FALSE(dialog.Execute());
-    EXPECT_EQ(dialog.FolderName(), "");
+    EXPECT_EQ(dialog.FolderName(), L"");
+}
+
+// The chosen folder comes back by its real name, whatever the code page.
+TEST_F(FolderDialog, FolderOutsideTheCodePageComesBackByItsRealName) {
+    const std::wstring folder = WideFromAnsi(tree.Root()) + L"\\\u20acuro \ud55c";
+    MakeFolders(folder);
+    int polls = 0;
+    DialogDriver driver(
+        [&](HWND box) {
+            const auto branch = SelectedBranch(box);
+            if (!branch.empty() && branch[0] == "?uro ?") return true;
+            // Wine drops a selection that arrives while it still fills its
+            // tree; the user, too, would choose the folder again.
+            if (polls++ % 10 == 0)
+                SendMessageW(box, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(folder.c_str()));
+            return false;
+        },
+        PressOk);
+    EXPECT_TRUE(dialog.Execute());
+    EXPECT_EQ(dialog.FolderName(), folder);
 }
 
 // Items outside the file system cannot be confirmed.

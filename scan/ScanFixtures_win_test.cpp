@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/TestLayouts.h"
+#include "platform/WidePath_win.h"
 #include "scan/FolderScanner.h"
 #include "scan/TestCommandHost.h"
 #include "tests/WinFixtures.h"
@@ -111,11 +112,17 @@ std::vector<std::string> EntryNames(const std::string& folder) {
     return names;
 }
 
+std::vector<std::string> AnsiLines(const std::vector<std::wstring>& paths) {
+    std::vector<std::string> lines;
+    for (const auto& path : paths) lines.push_back(AnsiFromWide(path));
+    return lines;
+}
+
 std::vector<std::string> WalkOrder(const std::string& folder) {
     TestCommandHost host;
-    TStringList list;
-    CollectFiles(host, list, folder, kTargets, true);
-    return list.Lines();
+    std::vector<std::wstring> found;
+    CollectFiles(host, found, WideFromAnsi(folder), kTargets, true);
+    return AnsiLines(found);
 }
 
 using namespace layouts;

@@ -1,8 +1,9 @@
 // The system removal: the marker value deleted, the two templates cleaned in place.
-#include "engine/Infection.h"
+#include "engine/CheckInfection.h"
 #include "engine/Verdict.h"
 #include "platform/Files.h"
 #include "platform/Registry.h"
+#include "platform/WidePath_win.h"
 #include "system/Locations.h"
 #include "system/SystemCheck.h"
 
@@ -16,14 +17,14 @@ std::string RemoveMarker() {
     registry.OpenKey(std::string(kRunKeyPath), false);
     const std::string named = registry.ReadString(std::string(kMarkerValue));
     if (named.empty()) return "感染していません";
-    if (FileExists(named) && CheckInfection(named) <= 0)
+    if (FileExists(WideFromAnsi(named)) && CheckInfection(WideFromAnsi(named)) <= 0)
         return "感染の疑いが有りますが現在のバージョンでは対応できません";
     return registry.DeleteValue(std::string(kMarkerValue)) ? "成功" : "失敗";
 }
 
 void CleanTemplate(ActivityLog& log, const std::string& path, bool notBackup) {
     PendingLine line(log, path);
-    line.Complete(DisinfectFile(path, notBackup));
+    line.Complete(DisinfectFile(WideFromAnsi(path), notBackup));
 }
 
 }  // namespace

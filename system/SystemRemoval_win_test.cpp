@@ -3,6 +3,7 @@
 
 #include "platform/Errors.h"
 #include "platform/Files.h"
+#include "platform/WidePath_win.h"
 #include "system/FakeSystem_win_test.h"
 #include "system/Locations.h"
 #include "system/SystemCheck.h"
@@ -78,7 +79,7 @@ TEST_F(SystemRemoval, MarkerOutcomes) {
         if (c.fileContent != nullptr) {
             EXPECT_EQ(ReadTestFile(named), c.fileContent) << c.name;
         }
-        EXPECT_FALSE(FileExists(named + "_Redlof")) << c.name;
+        EXPECT_FALSE(FileExists(WideFromAnsi(named + "_Redlof"))) << c.name;
     }
     // A second run after the value went finds nothing.
     EXPECT_EQ(Run()[0], "レジストリから駆除 -> 感染していません");

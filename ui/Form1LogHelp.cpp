@@ -5,7 +5,9 @@
 #include <string>
 
 #include "platform/Clipboard.h"
+#include "platform/Errors.h"
 #include "platform/Files.h"
+#include "platform/WidePath_win.h"
 #include "ui/Form1.h"
 #include "ui/HelpFiles.h"
 #include "ui/Identity.h"
@@ -47,7 +49,7 @@ void TForm1::mnuLogDeleteClick() { ListBox1.Clear(); }
 
 void TForm1::XTH1Click() {
     const std::string manual = ManualPathBeside(ProgramPath());
-    if (FileExists(manual))
+    if (FileExists(WideFromAnsi(manual)))
         ShellExecuteA(Handle(), nullptr, manual.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
     else
         MessageBoxA(Handle(), FileErrorText(manual, "マニュアルが見つかりません").c_str(),
