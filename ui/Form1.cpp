@@ -3,7 +3,6 @@
 
 #include <shellapi.h>
 
-#include "system/Locations.h"
 #include "ui/SharedValues.h"
 
 TForm1* Form1 = nullptr;
@@ -87,6 +86,10 @@ void TForm1::CreateLayout() {
     CancelButton = &btnStop;
     StatusBar.SetPanelText(
         "ヒント ： ファイルまたはフォルダをＤ＆Ｄする事で、感染チェックのみ行えます");
+    SaveDialog.Title = "ログを保存する";
+    SaveDialog.Filter =
+        "テキストファイル(*.txt)|*.txt|ログファイル(*.log)|*.log|すべてのファイル(*.*)|*.*";
+    SaveDialog.FilterIndex = 1;
 
     const std::pair<TButton&, void (TForm1::*)()> clicks[] = {
         {virusCheck, &TForm1::virusCheckClick},
@@ -156,9 +159,6 @@ void TForm1::FormCreate() {
     MinSize.cy = window.bottom - window.top;
     AppTitle = Caption();
     TargetExtensions = ".HTM;.HTML;.VBS;.HTT;.ASP;.JSP;.PHP;.MHT;";
-    FolderTemplatePath = kFolderTemplatePath;
-    StationeryPath = kStationeryPath;
-    RunKeyPath = kRunKeyPath;
     LogTimeFormat = "yy/mm/dd hh:nn:ss";
     SetBusy(false);
     GetWindowsDirectoryA(WindowsDir, 255);
