@@ -101,6 +101,7 @@ TEST_F(SystemRemoval, MarkerOutcomes) {
     };
     const Case cases[] = {
         {"names no file", named, nullptr, "成功", false},
+        {"text of 1 MB", std::string(1 << 20, 'x'), nullptr, "成功", false},
         {"quoted path with arguments", "\"" + named + "\" /s", "KJ_start()", "成功", false},
         {"names an infected file", named, "ExeString", "成功", false},
         {"names a clean file", named, "MsgBox 1",
@@ -183,11 +184,13 @@ TEST_F(SystemRemoval, OneLineForBothViews) {
 }
 
 TEST_F(SystemRemoval, MarkerOfAnotherTypeEndsTheCommandAndLeavesTheValue) {
-    RunKeyValue value(REG_DWORD, "\1\0\0\0"s);
-    TestLog log;
-    EXPECT_THROW(RunSystemRemoval(log, windowsDir, false), ERegistryException);
-    EXPECT_EQ(log.lines, std::vector<std::string>{"レジストリから駆除 -> "});
-    EXPECT_TRUE(MarkerPresent());
+    for (const REGSAM view : {KEY_WOW64_64KEY, KEY_WOW64_32KEY}) {
+        RunKeyValue value(REG_DWORD, "\1\0\0\0"s, view);
+        TestLog log;
+        EXPECT_THROW(RunSystemRemoval(log, windowsDir, false), ERegistryException);
+        EXPECT_EQ(log.lines, std::vector<std::string>{"レジストリから駆除 -> "});
+        EXPECT_TRUE(MarkerPresent(view));
+    }
 }
 
 }  // namespace
