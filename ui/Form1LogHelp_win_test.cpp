@@ -123,16 +123,18 @@ TEST_F(SaveTest, SavesTheTextFormUnderTheDefaultName) {
 
 TEST_F(SaveTest, TheFilterTheUserPickedStaysPickedNextTime) {
     SetLog({"a -> 正常"});
-    MessageBoxes first;
-    pickFilter = 1;  // log files
-    Save(first);
+    {
+        MessageBoxes boxes;
+        pickFilter = 1;  // log files
+        Save(boxes);
+    }
     EXPECT_EQ(dialogFilterIndex, 1);
     EXPECT_EQ(form->SaveDialog.FilterIndex, 2);
     EXPECT_EQ(ReadTestFile(target), "a -> 正常\r\n");
 
     pickFilter = -1;
-    MessageBoxes second;
-    Save(second);
+    MessageBoxes boxes;
+    Save(boxes);
     EXPECT_EQ(dialogFilterIndex, 2);
     EXPECT_EQ(dialogName, "Redlof.txt");
     EXPECT_EQ(dialogFilter,
