@@ -23,8 +23,10 @@ bool AwaitExistence(const std::string& path, bool exists) {
 }
 
 // Starts a Linux program from the Wine process (Wine starts ELF programs);
-// Wine does not let the caller wait for its end.
+// Wine does not let the caller wait for its end. Through start /unix, since
+// the test prefix has no drive for the Linux root.
 void RunUnix(std::string commandLine) {
+    commandLine = "start.exe /unix " + commandLine;
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};

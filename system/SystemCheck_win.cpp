@@ -24,10 +24,13 @@ void CheckTemplate(ActivityLog& log, const char* pendingText, const std::wstring
 }  // namespace
 
 bool RegistryInfected() {
-    TRegistry registry;
-    registry.RootKey = HKEY_LOCAL_MACHINE;
-    registry.OpenKeyReadOnly(std::string(kRunKeyPath));
-    return !registry.ReadString(std::string(kMarkerValue)).empty();
+    for (const REGSAM view : kRegistryViews) {
+        TRegistry registry(KEY_ALL_ACCESS | view);
+        registry.RootKey = HKEY_LOCAL_MACHINE;
+        registry.OpenKeyReadOnly(std::string(RunKeyPath));
+        if (!registry.ReadString(std::string(kMarkerValue)).empty()) return true;
+    }
+    return false;
 }
 
 void RunSystemCheck(ActivityLog& log, std::string_view windowsDir) {

@@ -34,10 +34,7 @@ std::string ProgramPath() {
 void TForm1::mnuLogCopyClick() { SetClipboardText(Handle(), LogText(ListBox1)); }
 
 void TForm1::mnuLogSaveClick() {
-    SaveDialog.Title = "ログを保存する";
-    SaveDialog.Filter =
-        "テキストファイル(*.txt)|*.txt|ログファイル(*.log)|*.log|すべてのファイル(*.*)|*.*";
-    SaveDialog.FilterIndex = 1;
+    // Only the name: a filter the user picked last time stays picked.
     SaveDialog.FileName = "Redlof.txt";
     if (!SaveDialog.Execute(Handle())) return;
     if (!SaveLogText(SaveDialog.FileName, LogText(ListBox1)))
