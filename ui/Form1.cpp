@@ -5,7 +5,6 @@
 
 #include <utility>
 
-#include "system/Locations.h"
 #include "ui/SharedValues.h"
 
 TForm1* Form1 = nullptr;
@@ -93,6 +92,10 @@ void TForm1::CreateLayout() {
     CancelButton = &btnStop;
     StatusBar.SetPanelText(
         "ヒント ： ファイルまたはフォルダをＤ＆Ｄする事で、感染チェックのみ行えます");
+    SaveDialog.Title = "ログを保存する";
+    SaveDialog.Filter =
+        "テキストファイル(*.txt)|*.txt|ログファイル(*.log)|*.log|すべてのファイル(*.*)|*.*";
+    SaveDialog.FilterIndex = 1;
 
     const std::pair<TButton&, void (TForm1::*)()> clicks[] = {
         {virusCheck, &TForm1::virusCheckClick},
@@ -162,9 +165,6 @@ void TForm1::FormCreate() {
     MinSize.cy = window.bottom - window.top;
     AppTitle = Caption();
     TargetExtensions = ".HTM;.HTML;.VBS;.HTT;.ASP;.JSP;.PHP;.MHT;";
-    FolderTemplatePath = kFolderTemplatePath;
-    StationeryPath = kStationeryPath;
-    RunKeyPath = kRunKeyPath;
     LogTimeFormat = "yy/mm/dd hh:nn:ss";
     SetBusy(false);
     GetWindowsDirectoryA(WindowsDir, 255);

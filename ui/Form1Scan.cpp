@@ -1,4 +1,5 @@
 // The dropped-files check and the disk removal commands of the main window.
+#include "platform/WidePath_win.h"
 #include "scan/DiskRemoval.h"
 #include "scan/DropHandle.h"
 #include "scan/DroppedFiles.h"
@@ -43,7 +44,7 @@ void TForm1::WMDropFiles(WPARAM dropHandle) {
     // A drop that arrives through the message processing of another long
     // command would clear its stop request and end its busy state.
     if (host.Busy()) return;
-    CheckDroppedFiles(host, drop.Paths(), TargetExtensions);
+    CheckDroppedFiles(host, drop.Paths(), WideFromAnsi(TargetExtensions));
 }
 
 void TForm1::virusDestructionFileClick() {
@@ -51,6 +52,6 @@ void TForm1::virusDestructionFileClick() {
     FolderDlg.SetRoot(DriveOf(WindowsDirText()) + "\\");
     if (!FolderDlg.Execute()) return;
     Form1Host host(*this);
-    RemoveVirusFromFolder(host, FolderDlg.FolderName(), TargetExtensions,
-                          FolderTemplateOf(WindowsDirText()));
+    RemoveVirusFromFolder(host, FolderDlg.FolderName(), WideFromAnsi(TargetExtensions),
+                          WideFromAnsi(FolderTemplateOf(WindowsDirText())));
 }

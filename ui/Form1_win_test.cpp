@@ -68,10 +68,6 @@ TEST_F(Form1Test, StartUpFixesTheValuesAndChecksTheSystemBeforeTheWindowShows) {
     EXPECT_EQ(AppTitle, "Quellspur");
     EXPECT_EQ(Application.Title(), "Quellspur");
     EXPECT_EQ(TargetExtensions, ".HTM;.HTML;.VBS;.HTT;.ASP;.JSP;.PHP;.MHT;");
-    EXPECT_EQ(FolderTemplatePath, "\\Web\\FOLDER.HTT");
-    EXPECT_EQ(StationeryPath,
-              "\\Program Files\\Common Files\\Microsoft Shared\\Stationery\\blank.htm");
-    EXPECT_EQ(RunKeyPath, "\\Software\\Microsoft\\Windows\\CurrentVersion\\run");
     EXPECT_EQ(LogTimeFormat, "yy/mm/dd hh:nn:ss");
     char windows[MAX_PATH] = {};
     GetWindowsDirectoryA(windows, MAX_PATH);
@@ -229,6 +225,25 @@ TEST_F(Form1Test, FontsListBoxAndStatusBarHaveTheirSettings) {
     EXPECT_TRUE(GetWindowLongPtrA(bar, GWL_STYLE) & SBARS_SIZEGRIP);
     EXPECT_EQ(form->StatusBar.SimpleText(),
               "ヒント ： ファイルまたはフォルダをＤ＆Ｄする事で、感染チェックのみ行えます");
+}
+
+// The log's face has one width for every character, as on Windows, so that
+// its columns line up; the window's face is proportional.
+TEST_F(Form1Test, TheLogFaceIsFixedPitchAndTheWindowFaceProportional) {
+    const std::pair<const TWinControl&, bool> cases[] = {{form->ListBox1, true},
+                                                         {form->virusCheck, false}};
+    for (const auto& [control, fixedPitch] : cases) {
+        const HWND window = control.Handle();
+        const HDC dc = GetDC(window);
+        const HGDIOBJ previous =
+            SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(window, WM_GETFONT, 0, 0)));
+        SIZE narrow{}, wide{};
+        GetTextExtentPoint32A(dc, "iiii", 4, &narrow);
+        GetTextExtentPoint32A(dc, "WWWW", 4, &wide);
+        SelectObject(dc, previous);
+        ReleaseDC(window, dc);
+        EXPECT_EQ(narrow.cx == wide.cx, fixedPitch) << narrow.cx << " " << wide.cx;
+    }
 }
 
 // The control shows the held lines after each of the commands' operations.
