@@ -10,6 +10,7 @@
 
 #include "bench/FloorPass_win.h"
 #include "bench/WindowDriver_win.h"
+#include "platform/WidePath_win.h"
 #include "scan/DiskRemoval.h"
 #include "scan/DroppedFiles.h"
 #include "scan/ScanFixtures_win_test.h"
@@ -48,7 +49,7 @@ Strings WithOutcome(const Strings& lines, const std::string& outcome) {
 
 Strings Narrow(const std::vector<std::wstring>& paths) {
     Strings narrow;
-    for (const auto& path : paths) narrow.emplace_back(path.begin(), path.end());  // ASCII fixtures
+    for (const auto& path : paths) narrow.push_back(AnsiFromWide(path));
     return narrow;
 }
 
@@ -70,7 +71,7 @@ TEST_F(BenchPaths, DroppedFolderCheckMatchesTheCommandAndThePlainPass) {
     tree.File("Temporary Internet Files\\t.htm", BareScriptSample());
 
     TestCommandHost host;
-    CheckDroppedFiles(host, {tree.Root()}, kTargets);
+    CheckDroppedFiles(host, {WideFromAnsi(tree.Root())}, kTargets);
     const CommandRun run = DropOnWindow(*form, tree.Root());
 
     ASSERT_TRUE(run.ended);
@@ -78,7 +79,7 @@ TEST_F(BenchPaths, DroppedFolderCheckMatchesTheCommandAndThePlainPass) {
     EXPECT_EQ(run.status, host.statuses.back());
     EXPECT_EQ(run.status, "対象ファイル=9 : 感染=7");
 
-    const FloorResult floor = FloorPass(std::wstring(tree.Root().begin(), tree.Root().end()));
+    const FloorResult floor = FloorPass(WideFromAnsi(tree.Root()));
     EXPECT_EQ(floor.targets, 9);
     EXPECT_EQ(Narrow(floor.infected), WithOutcome(run.lines, "感染"));
 }
@@ -93,7 +94,8 @@ TEST_F(BenchPaths, RemovalOverACleanTreeMatchesTheCommand) {
     tree.File("notes.txt", "ExeString\r\n");
 
     TestCommandHost host;
-    RemoveVirusFromFolder(host, tree.Root(), kTargets, FolderTemplateOf(WindowsDirText()));
+    RemoveVirusFromFolder(host, WideFromAnsi(tree.Root()), kTargets,
+                          WideFromAnsi(FolderTemplateOf(WindowsDirText())));
     const CommandRun run = RemoveFromFolder(*form, tree.Root());
 
     ASSERT_TRUE(run.ended);

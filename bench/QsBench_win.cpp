@@ -18,6 +18,7 @@
 #include "bench/FloorPass_win.h"
 #include "bench/WindowDriver_win.h"
 #include "platform/Controls.h"
+#include "platform/WidePath_win.h"
 
 namespace {
 
@@ -35,17 +36,9 @@ double PeakMegabytes() {
     return static_cast<double>(counters.PeakWorkingSetSize) / (1 << 20);
 }
 
-std::wstring Wide(const std::string& text) {
-    std::wstring wide(text.size(), L'\0');
-    wide.resize(static_cast<size_t>(MultiByteToWideChar(
-        CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(),
-        static_cast<int>(wide.size()))));
-    return wide;
-}
-
 int Floor(const std::string& folder) {
     const double start = Now();
-    const FloorResult result = FloorPass(Wide(folder));
+    const FloorResult result = FloorPass(WideFromAnsi(folder));
     const double seconds = Now() - start;
     std::printf("mode=floor seconds=%.3f targets=%ld infected=%zu peak_mb=%.1f\n", seconds,
                 result.targets, result.infected.size(), PeakMegabytes());

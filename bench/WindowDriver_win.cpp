@@ -4,6 +4,7 @@
 
 #include "scan/DialogDriver_win_test.h"
 #include "scan/DropFiles_win_test.h"
+#include "platform/WidePath_win.h"
 #include "scan/PathParts.h"
 
 namespace {
@@ -43,7 +44,7 @@ CommandRun DropOnWindow(TForm1& form, const std::string& path) {
 
 CommandRun RemoveFromFolder(TForm1& form, const std::string& folder) {
     const int first = form.ListBox1.Count();
-    const std::string name = FileNameOf(folder);
+    const std::string name = AnsiFromWide(FileNameOf(WideFromAnsi(folder)));
     bool moved = false;
     // The picker applies a preselection asynchronously: the folder is chosen
     // once the first selection shows, and OK pressed once it shows the folder.
