@@ -15,19 +15,13 @@
 #include <string>
 #include <string_view>
 
+#include "bench/Clock_win.h"
 #include "bench/FloorPass_win.h"
 #include "bench/WindowDriver_win.h"
 #include "platform/Controls.h"
 #include "platform/WidePath_win.h"
 
 namespace {
-
-double Now() {
-    LARGE_INTEGER counter, frequency;
-    QueryPerformanceCounter(&counter);
-    QueryPerformanceFrequency(&frequency);
-    return static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
 
 double PeakMegabytes() {
     PROCESS_MEMORY_COUNTERS counters{};
@@ -37,9 +31,9 @@ double PeakMegabytes() {
 }
 
 int Floor(const std::string& folder) {
-    const double start = Now();
+    const double start = SecondsNow();
     const FloorResult result = FloorPass(WideFromAnsi(folder));
-    const double seconds = Now() - start;
+    const double seconds = SecondsNow() - start;
     std::printf("mode=floor seconds=%.3f targets=%ld infected=%zu peak_mb=%.1f\n", seconds,
                 result.targets, result.infected.size(), PeakMegabytes());
     return 0;
@@ -50,9 +44,7 @@ int Window(bool remove, const std::string& path) {
     TForm1 form;
     form.Show();
     Application.ProcessMessages();
-    const double start = Now();
     const CommandRun run = remove ? RemoveFromFolder(form, path) : DropOnWindow(form, path);
-    const double seconds = Now() - start;
     long infected = 0;
     for (const auto& line : run.lines)
         infected += line.ends_with(" -> 感染") || line.ends_with(" -> 駆除") ||
@@ -61,7 +53,7 @@ int Window(bool remove, const std::string& path) {
     const auto fileLines = run.lines.size() >= 2 ? run.lines.size() - 2 : 0;
     std::printf("mode=%s seconds=%.3f targets=%zu infected=%ld lines=%zu ended=%d peak_mb=%.1f "
                 "status=%s\n",
-                remove ? "remove" : "check", seconds, fileLines, infected, run.lines.size(),
+                remove ? "remove" : "check", run.seconds, fileLines, infected, run.lines.size(),
                 run.ended ? 1 : 0, PeakMegabytes(), run.status.c_str());
     return run.ended ? 0 : 1;
 }

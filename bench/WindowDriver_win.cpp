@@ -2,6 +2,8 @@
 // and the shell's folder picker.
 #include "bench/WindowDriver_win.h"
 
+#include "bench/Clock_win.h"
+
 #include "scan/DialogDriver_win_test.h"
 #include "scan/DropFiles_win_test.h"
 #include "platform/WidePath_win.h"
@@ -19,8 +21,9 @@ bool EndsWith(const std::string& text, const std::string& end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-CommandRun Collect(TForm1& form, int first, const std::string& endText) {
+CommandRun Collect(TForm1& form, int first, const std::string& endText, double start) {
     CommandRun run;
+    run.seconds = SecondsNow() - start;
     run.lines = LinesFrom(form.ListBox1, first);
     run.ended = !run.lines.empty() && EndsWith(run.lines.back(), endText);
     run.status = form.StatusBar.SimpleText();
@@ -32,6 +35,7 @@ CommandRun Collect(TForm1& form, int first, const std::string& endText) {
 CommandRun DropOnWindow(TForm1& form, const std::string& path) {
     const int first = form.ListBox1.Count();
     const HDROP drop = MakeDrop({path});
+    const double start = SecondsNow();
     PostMessageA(form.Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
     // The command runs inside the dispatch of the message; the handle is
     // released at its end, whatever way it ends.
@@ -39,13 +43,14 @@ CommandRun DropOnWindow(TForm1& form, const std::string& path) {
         WaitMessage();
         Application.ProcessMessages();
     }
-    return Collect(form, first, " -> Ｄ＆Ｄファイルのチェックを完了");
+    return Collect(form, first, " -> Ｄ＆Ｄファイルのチェックを完了", start);
 }
 
 CommandRun RemoveFromFolder(TForm1& form, const std::string& folder) {
     const int first = form.ListBox1.Count();
     const std::string name = AnsiFromWide(FileNameOf(WideFromAnsi(folder)));
     bool moved = false;
+    double start = 0;
     // The picker applies a preselection asynchronously: the folder is chosen
     // once the first selection shows, and OK pressed once it shows the folder.
     DialogDriver driver(
@@ -60,7 +65,11 @@ CommandRun RemoveFromFolder(TForm1& form, const std::string& folder) {
             }
             return branch[0] == name;
         },
-        PressOk);
+        [&](HWND box) {
+            // The command's time starts when the user confirms the folder.
+            start = SecondsNow();
+            PressOk(box);
+        });
     form.virusDestructionFile.Click();
-    return Collect(form, first, "\"の駆除を完了");
+    return Collect(form, first, "\"の駆除を完了", start);
 }
