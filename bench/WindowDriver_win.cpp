@@ -3,10 +3,9 @@
 #include "bench/WindowDriver_win.h"
 
 #include "bench/Clock_win.h"
-
+#include "platform/WidePath_win.h"
 #include "scan/DialogDriver_win_test.h"
 #include "scan/DropFiles_win_test.h"
-#include "platform/WidePath_win.h"
 #include "scan/PathParts.h"
 
 namespace {
@@ -17,15 +16,11 @@ std::vector<std::string> LinesFrom(const ActivityLog& log, int first) {
     return lines;
 }
 
-bool EndsWith(const std::string& text, const std::string& end) {
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 CommandRun Collect(TForm1& form, int first, const std::string& endText, double start) {
     CommandRun run;
     run.seconds = SecondsNow() - start;
     run.lines = LinesFrom(form.ListBox1, first);
-    run.ended = !run.lines.empty() && EndsWith(run.lines.back(), endText);
+    run.ended = !run.lines.empty() && run.lines.back().ends_with(endText);
     run.status = form.StatusBar.SimpleText();
     return run;
 }
