@@ -47,15 +47,6 @@ protected:
     }
     std::string StartLine(const std::string& folder) const { return kStamp + folder + "\"の駆除を実行"; }
     std::string EndLine(const std::string& folder) const { return kStamp + folder + "\"の駆除を完了"; }
-    // The log line of each path, by the path before " -> ".
-    std::map<std::string, std::string> Outcomes() const {
-        std::map<std::string, std::string> outcomes;
-        for (const auto& line : host.log.lines) {
-            const size_t at = line.find(" -> ");
-            outcomes[line.substr(0, at)] = line.substr(at + 4);
-        }
-        return outcomes;
-    }
 };
 
 TEST_F(DiskRemoval, TreeWithoutTargetFiles) {
@@ -86,7 +77,7 @@ TEST_F(DiskRemoval, CleansEveryLayoutAndDeletesFolderTemplates) {
     Remove(tree.Root());
 
     const std::string iniLine = tree.Path("web\\desktop.ini");
-    auto outcomes = Outcomes();
+    auto outcomes = OutcomesByPath(host.log.lines);
     EXPECT_EQ(outcomes[clean], "正常");
     EXPECT_EQ(outcomes[bare], "駆除");
     EXPECT_EQ(outcomes[bodyFirst], "駆除");
