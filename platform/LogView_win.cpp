@@ -67,7 +67,9 @@ void TLogView::ShowChanges() {
         shownCount_ = count;
     }
     if (first < count) {
-        SendMessageA(handle_, LVM_REDRAWITEMS, static_cast<WPARAM>(first), count - 1);
+        // One invalidation of the view: asking it to redraw the changed lines
+        // costs a request to the window system per line, shown or not.
+        InvalidateRect(handle_, nullptr, FALSE);
         SendMessageA(handle_, LVM_ENSUREVISIBLE, static_cast<WPARAM>(count - 1), FALSE);
     }
 }
