@@ -10,12 +10,14 @@
 #   QS_BENCH_SCALES="full tenth"  the corpora to run (default both)
 #   QS_BENCH_SEED=1               the corpus seed
 #   QS_BENCH_BIG_MB=1024          the size of the large file (0: none)
+#   QS_BENCH_REPEAT=3             runs of each measure; the median run counts
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$top"
 scales=${QS_BENCH_SCALES:-full tenth}
 seed=${QS_BENCH_SEED:-1}
 bigMb=${QS_BENCH_BIG_MB:-1024}
+repeat=${QS_BENCH_REPEAT:-3}
 
 bash scripts/setup.sh >/dev/null
 echo "bench: building" >&2
@@ -51,6 +53,13 @@ corpus() {  # name files [--clean]
 qs_bench() {
   "$QS_WINE_LOADER" build/win/bench/qs-bench.exe "$@" 2>/dev/null | iconv -f CP932 -t UTF-8 | tr -d '\r'
 }
+# The run of median time among several key=value lines.
+median() {
+  local count
+  count=$(wc -l <<<"$1")
+  while IFS= read -r line; do echo "$(field "$line" seconds) $line"; done <<<"$1" |
+    sort -g | cut -d' ' -f2- | sed -n "$(((count + 1) / 2))p"
+}
 field() { sed -n "s/.* $2=\([^ ]*\).*/\1/p; s/^$2=\([^ ]*\).*/\1/p" <<<"$1" | head -n 1; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
@@ -62,16 +71,20 @@ for scale in $scales; do
   echo "bench: $scale: warming the cache" >&2
   qs_bench floor "C:\\qs-bench\\check-$scale" >/dev/null
   qs_bench floor "C:\\qs-bench\\clean-$scale" >/dev/null
-  for run in floor check; do
-    echo "bench: $scale: $run over the corpus" >&2
-    result[$scale.$run]=$(qs_bench $run "C:\\qs-bench\\check-$scale")
-    echo "  ${result[$scale.$run]}" >&2
+  # The measures take turns, so that a passing load falls on all of them alike.
+  declare -A runs=()
+  for ((i = 1; i <= repeat; i++)); do
+    echo "bench: $scale: run $i of $repeat" >&2
+    for kind in floor:floor:check check:check:check cleanfloor:floor:clean remove:remove:clean; do
+      IFS=: read -r name mode tree <<<"$kind"
+      line=$(qs_bench "$mode" "C:\\qs-bench\\$tree-$scale")
+      echo "  $line" >&2
+      runs[$name]+="$line"$'\n'
+    done
   done
-  echo "bench: $scale: floor and removal over the clean corpus" >&2
-  result[$scale.cleanfloor]=$(qs_bench floor "C:\\qs-bench\\clean-$scale")
-  echo "  ${result[$scale.cleanfloor]}" >&2
-  result[$scale.remove]=$(qs_bench remove "C:\\qs-bench\\clean-$scale")
-  echo "  ${result[$scale.remove]}" >&2
+  for name in floor check cleanfloor remove; do
+    result[$scale.$name]=$(median "$(printf %s "${runs[$name]}" | sed '/^$/d')")
+  done
   result[$scale.manifest]=$(field "$(cat "$drive/check-$scale.summary")" infected_listed)
 done
 
