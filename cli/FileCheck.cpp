@@ -1,0 +1,63 @@
+// Reading a file through a fixed buffer into the streaming infection test.
+#include "cli/FileCheck.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <string_view>
+
+#include "cli/SystemError.h"
+#include "engine/Infection.h"
+
+namespace {
+
+// Stand-in with the streaming test's shape until the core has it: keeps the
+// text up to the first NUL and scores it at the end.
+class InfectionScanner {
+public:
+    bool Feed(std::string_view bytes) {
+        const size_t nul = bytes.find('\0');
+        text_.append(bytes.substr(0, nul));
+        final_ = nul != std::string_view::npos;
+        return !final_;
+    }
+    int Score() const { return InfectionScore(text_); }
+
+private:
+    std::string text_;
+    bool final_ = false;
+};
+
+}  // namespace
+
+UniqueFd OpenRegularFile(int folderFd, const std::string& name) {
+    UniqueFd fd(openat(folderFd, name.c_str(),
+                       O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd) return fd;
+    struct stat st;
+    if (fstat(fd.Get(), &st) != 0) return UniqueFd();
+    if (!S_ISREG(st.st_mode)) {
+        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        return UniqueFd();
+    }
+    return fd;
+}
+
+FileScore ScoreFile(int folderFd, const std::string& name, std::span<char> buffer,
+                    Progress& progress) {
+    const UniqueFd fd = OpenRegularFile(folderFd, name);
+    if (!fd) return {0, "cannot open: " + ErrorText(errno)};
+    posix_fadvise(fd.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    InfectionScanner scanner;
+    for (;;) {
+        const ssize_t got = read(fd.Get(), buffer.data(), buffer.size());
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return {0, "cannot read: " + ErrorText(errno)};
+        }
+        if (got == 0) break;
+        progress.bytesRead.fetch_add(static_cast<uint64_t>(got), std::memory_order_relaxed);
+        if (!scanner.Feed(std::string_view(buffer.data(), static_cast<size_t>(got)))) break;
+    }
+    return {scanner.Score(), {}};
+}
