@@ -1,8 +1,10 @@
 // Worker threads and the reordering of their results.
 #include "cli/Pipeline.h"
 
+#include <algorithm>
+
 Pipeline::Pipeline(int threads, Work work, Emit emit)
-    : work_(std::move(work)), emit_(std::move(emit)), results_(kWindow) {
+    : work_(std::move(work)), emit_(std::move(emit)), threadCount_(threads), results_(kWindow) {
     for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { Run(); });
 }
 
@@ -49,7 +51,8 @@ void Pipeline::Run() {
         --idle_;
         if (queue_.empty()) return;
         // A few jobs at a time, fewer when other threads wait for work.
-        const size_t take = std::min<size_t>(16, queue_.size() / threads_.size() + 1);
+        const size_t share = queue_.size() / static_cast<size_t>(threadCount_);
+        const size_t take = std::clamp<size_t>(share, 1, 16);
         for (size_t i = 0; i < take; ++i) {
             batch.push_back(std::move(queue_.front()));
             queue_.pop_front();

@@ -41,6 +41,7 @@ private:
 
     Work work_;
     Emit emit_;
+    int threadCount_;
     std::mutex mutex_;
     std::condition_variable workReady_;
     std::condition_variable spaceFree_;
