@@ -1,11 +1,43 @@
 // The infection test: how many of the virus's three script signatures occur in a file.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
-// The score, 0 to 3, of a file's bytes: signatures searched byte-exact in the
-// bytes before the first NUL.
+// Scores a file's bytes fed in chunks of any size, in one pass and bounded memory.
+// The signatures are searched byte-exact in the bytes before the first NUL; one
+// that is split across two chunks counts.
+//
+//   InfectionScanner scanner;
+//   while (ReadNext(buffer) && scanner.Feed(buffer)) {}
+//   if (scanner.Score() > 0) ...
+class InfectionScanner {
+public:
+    // Feeds the next bytes of the file. False once the score is final (the
+    // text ended at its first NUL, or all three signatures were found), so the
+    // caller can stop reading.
+    bool Feed(std::string_view bytes);
+    int Score() const;
+
+    // The longest signature less one: the most of a signature that one chunk
+    // can end with while the rest is still to come.
+    static constexpr std::size_t kOverlap = 16;
+
+private:
+    bool Final() const;
+    // Scans for candidates and the NUL; returns the NUL's position, or npos.
+    std::size_t Scan(std::string_view bytes);
+    void MatchAt(std::string_view bytes, std::size_t pos);
+    void KeepTail(std::string_view bytes);
+
+    unsigned found_ = 0;
+    bool ended_ = false;
+    char tail_[kOverlap] = {};
+    std::size_t tailSize_ = 0;
+};
+
+// The score, 0 to 3, of a whole file's bytes.
 int InfectionScore(std::string_view fileBytes);
 
 // Windows: loads the file (raising EFOpenError when it cannot be opened) and scores it.
