@@ -9,27 +9,6 @@
 #include "cli/SystemError.h"
 #include "engine/Infection.h"
 
-namespace {
-
-// Stand-in with the streaming test's shape until the core has it: keeps the
-// text up to the first NUL and scores it at the end.
-class InfectionScanner {
-public:
-    bool Feed(std::string_view bytes) {
-        const size_t nul = bytes.find('\0');
-        text_.append(bytes.substr(0, nul));
-        final_ = nul != std::string_view::npos;
-        return !final_;
-    }
-    int Score() const { return InfectionScore(text_); }
-
-private:
-    std::string text_;
-    bool final_ = false;
-};
-
-}  // namespace
-
 UniqueFd OpenRegularFile(int folderFd, const std::string& name) {
     UniqueFd fd(openat(folderFd, name.c_str(),
                        O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));

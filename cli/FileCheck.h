@@ -8,9 +8,9 @@
 #include "cli/Fd.h"
 #include "cli/Progress.h"
 
-// Opens a regular file of the folder for reading without following a link
+// Opens a regular file of the folder for reading, without following a link
 // and without blocking on a FIFO. On failure the descriptor is empty and
-// errno tells why (EFTYPE-like cases give EINVAL).
+// errno tells why: EISDIR for a folder, EINVAL for another kind of file.
 UniqueFd OpenRegularFile(int folderFd, const std::string& name);
 
 struct FileScore {
