@@ -22,11 +22,15 @@ UniqueFd OpenRegularFile(int folderFd, const std::string& name) {
     return fd;
 }
 
+// System calls are most of the cost of checking small files, so the check
+// makes only the ones it needs: no status call (the walk knows the file's
+// kind from its folder) and no read after a short one, which for a regular
+// file means its end.
 FileScore ScoreFile(int folderFd, const std::string& name, std::span<char> buffer,
                     Progress& progress) {
-    const UniqueFd fd = OpenRegularFile(folderFd, name);
+    const UniqueFd fd(openat(folderFd, name.c_str(),
+                             O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!fd) return {0, "cannot open: " + ErrorText(errno)};
-    posix_fadvise(fd.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
     InfectionScanner scanner;
     for (;;) {
         const ssize_t got = read(fd.Get(), buffer.data(), buffer.size());
@@ -34,9 +38,9 @@ FileScore ScoreFile(int folderFd, const std::string& name, std::span<char> buffe
             if (errno == EINTR) continue;
             return {0, "cannot read: " + ErrorText(errno)};
         }
-        if (got == 0) break;
         progress.bytesRead.fetch_add(static_cast<uint64_t>(got), std::memory_order_relaxed);
-        if (!scanner.Feed(std::string_view(buffer.data(), static_cast<size_t>(got)))) break;
+        const bool more = scanner.Feed(std::string_view(buffer.data(), static_cast<size_t>(got)));
+        if (!more || static_cast<size_t>(got) < buffer.size()) break;
     }
     return {scanner.Score(), {}};
 }

@@ -5,12 +5,16 @@
 
 Pipeline::Pipeline(int threads, Work work, Emit emit)
     : work_(std::move(work)), emit_(std::move(emit)), threadCount_(threads), results_(kWindow) {
-    for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { Run(); });
+    if (threads > 1)
+        for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { Run(); });
+    else
+        buffer_.resize(kBufferSize);
 }
 
 Pipeline::~Pipeline() { Finish(); }
 
 void Pipeline::Push(Job job) {
+    if (threads_.empty()) return emit_(work_(job, buffer_));
     std::unique_lock lock(mutex_);
     spaceFree_.wait(lock, [&] { return nextJob_ - nextHandOn_ < kWindow; });
     queue_.emplace_back(nextJob_++, std::move(job));

@@ -1,7 +1,9 @@
 // Jobs handled by a fixed number of threads, their results handed on in the
 // order in which the jobs came, whatever order they finish in. At most
 // kWindow jobs are between Push and the hand-on, so memory stays bounded
-// however large the tree.
+// however large the tree. With one thread the jobs are handled by the thread
+// that pushes them, at once: handing each file to another thread would cost
+// more than reading it.
 #pragma once
 
 #include <condition_variable>
@@ -53,4 +55,5 @@ private:
     int idle_ = 0;
     bool finished_ = false;
     std::vector<std::thread> threads_;
+    std::vector<char> buffer_;  // the read buffer when the pushing thread does the work
 };

@@ -103,13 +103,14 @@ private:
     }
 
     void WalkEntry(const std::shared_ptr<const Folder>& folder, Entry& entry) {
-        std::string path = JoinPath(folder->path, entry.name);
+        // Most entries are neither folders nor targets: their path is never built.
+        auto path = [&] { return JoinPath(folder->path, entry.name); };
         struct stat st {};
         const bool needStat =
             entry.type == DT_UNKNOWN || (entry.type == DT_REG && rules_.skipSmall);
         if (needStat) {
             if (fstatat(folder->fd.Get(), entry.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-                return Error(path, "cannot access: " + ErrorText(errno));
+                return Error(path(), "cannot access: " + ErrorText(errno));
             entry.type = IFTODT(st.st_mode);
         }
         switch (entry.type) {
@@ -117,21 +118,20 @@ private:
                 if (IsSkippedFolderName(entry.name)) return;
                 UniqueFd fd(openat(folder->fd.Get(), entry.name.c_str(),
                                    O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-                if (!fd) return Error(path, "cannot open folder: " + ErrorText(errno));
+                if (!fd) return Error(path(), "cannot open folder: " + ErrorText(errno));
                 // The folder opened may not be the one looked at a moment ago.
                 if (fstat(fd.Get(), &st) != 0)
-                    return Error(path, "cannot open folder: " + ErrorText(errno));
-                return WalkFolder(std::make_shared<Folder>(Folder{std::move(fd), std::move(path)}),
-                                  st);
+                    return Error(path(), "cannot open folder: " + ErrorText(errno));
+                return WalkFolder(std::make_shared<Folder>(Folder{std::move(fd), path()}), st);
             }
             case DT_REG:
                 if (!IsTargetName(entry.name)) return;
                 if (rules_.skipSmall && st.st_size <= kSmallFileSize) return;
-                return Target(folder, std::move(entry.name), std::move(path));
+                return Target(folder, std::move(entry.name), path());
             case DT_LNK:
                 return;  // never followed, so never a target
             default:
-                if (IsTargetName(entry.name)) Error(path, "not a regular file");
+                if (IsTargetName(entry.name)) Error(path(), "not a regular file");
                 return;
         }
     }
