@@ -398,6 +398,46 @@ TEST(Quellspur, ReadOnlyPageWithoutBackupFails) {
     EXPECT_EQ(run.status, 1);
 }
 
+// A page too large to hold in memory is not loaded: it fails with a reason.
+TEST(Quellspur, HugeInfectedPageFailsWithAReason) {
+    const TempFolder temp;
+    const fs::path page = temp.Path() / "huge.htm";
+    WriteFile(page, Infected());
+    fs::resize_file(page, (256u << 20) + 1);  // a sparse tail of NUL bytes
+    const Ran run = Quellspur({"clean", "huge.htm"}, temp.Path());
+    EXPECT_EQ(run.out, "huge.htm -> 失敗\n");
+    EXPECT_EQ(run.err.substr(0, run.err.find('\n')),
+              "quellspur: huge.htm: too large to clean (268435457 bytes, the limit is 256 MiB)");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(fs::file_size(page), (256u << 20) + 1);
+}
+
+// A template on another file system goes to the trash at that file system's
+// top, named relative to it, as desktops look for it there.
+TEST(Quellspur, TemplateOnAnotherFileSystemGoesToItsTopTrash) {
+    const fs::path shm = "/dev/shm";
+    struct stat home, other;
+    if (stat("/tmp", &home) != 0 || stat(shm.c_str(), &other) != 0 || home.st_dev == other.st_dev)
+        GTEST_SKIP() << "no second file system at /dev/shm";
+    const fs::path trash = shm / (".Trash-" + std::to_string(getuid()));
+    if (fs::exists(trash)) GTEST_SKIP() << trash << " exists already";
+    const TempFolder temp;
+    char name[] = "/dev/shm/quellspur-test-XXXXXX";
+    const fs::path site = mkdtemp(name);
+    WriteFile(site / "FOLDER.HTT", Infected());
+
+    const Ran run = Quellspur({"clean", site.string()}, temp.Path(),
+                              {"XDG_DATA_HOME=" + (temp.Path() / "xdg").string()});
+    EXPECT_EQ(run.out, (site / "FOLDER.HTT").string() + " -> 削除\n");
+    EXPECT_EQ(ReadFile(trash / "files" / "FOLDER.HTT"), Infected());
+    EXPECT_EQ(ReadFile(trash / "info" / "FOLDER.HTT.trashinfo")
+                  .rfind("[Trash Info]\nPath=" + site.filename().string() + "/FOLDER.HTT\n", 0),
+              0u);
+    EXPECT_FALSE(fs::exists(temp.Path() / "xdg"));
+    fs::remove_all(trash);
+    fs::remove_all(site);
+}
+
 TEST(Quellspur, SkipSmallAppliesInFoldersOnly) {
     const TempFolder temp;
     const std::string infected = Infected();
