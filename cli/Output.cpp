@@ -13,7 +13,10 @@ bool ChangesFiles(const char* word) {
     return texts::SameWord(word, texts::kRemoved) || texts::SameWord(word, texts::kDeleted);
 }
 
+// Standard output is flushed first, so that a log that takes both keeps the
+// lines in order.
 void PrintError(const std::string& path, const std::string& reason) {
+    std::fflush(stdout);
     std::fprintf(stderr, "quellspur: %s: %s\n", TerminalText(path).c_str(),
                  TerminalText(reason).c_str());
 }
@@ -36,7 +39,6 @@ void Output::Write(Result&& result) {
             WriteText(line);
     }
     totals_ += result.counts;
-    if (!options_.json || options_.verbose) std::fflush(stdout);
 }
 
 void Output::WriteText(const OutputLine& line) {

@@ -24,7 +24,7 @@ public:
     using Work = std::function<Result(const Job&, std::span<char> buffer)>;
     using Emit = std::function<void(Result&&)>;  // called in job order, one at a time
 
-    static constexpr size_t kWindow = 4096;
+    static constexpr size_t kWindow = 1024;
     static constexpr size_t kBufferSize = 256 * 1024;  // each thread's read buffer
 
     Pipeline(int threads, Work work, Emit emit);
