@@ -7,6 +7,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "scan/DiskRemoval.h"
 #include "scan/ScanFixtures_win_test.h"
@@ -58,15 +59,28 @@ std::map<std::string, std::string> Files(const std::string& root) {
     return files;
 }
 
+// The same files with the same bytes; a difference names the file, not its
+// ten thousand bytes.
+void ExpectSameFiles(const std::map<std::string, std::string>& actual,
+                     const std::map<std::string, std::string>& expected) {
+    std::vector<std::string> actualNames, expectedNames;
+    for (const auto& [name, bytes] : actual) actualNames.push_back(name);
+    for (const auto& [name, bytes] : expected) expectedNames.push_back(name);
+    ASSERT_EQ(actualNames, expectedNames);
+    for (const auto& [name, bytes] : expected)
+        EXPECT_TRUE(actual.at(name) == bytes)
+            << name << ": " << actual.at(name).size() << " bytes, expected " << bytes.size();
+}
+
 TEST(GoldenTree, DiskRemovalGivesTheGoldenFiles) {
     const FixtureTree tree{"C:\\qs_golden"};
     CopyTree(WindowsPathOf(QS_TESTDATA "/tree"), tree.Root());
-    ASSERT_EQ(Files(tree.Root()), Files(WindowsPathOf(QS_TESTDATA "/tree")));
+    ExpectSameFiles(Files(tree.Root()), Files(WindowsPathOf(QS_TESTDATA "/tree")));
 
     TestCommandHost host;
     RemoveVirusFromFolder(host, tree.Root(), kTargets, "C:\\NOWHERE\\Web\\FOLDER.HTT");
 
-    EXPECT_EQ(Files(tree.Root()), Files(WindowsPathOf(QS_TESTDATA "/cleaned")));
+    ExpectSameFiles(Files(tree.Root()), Files(WindowsPathOf(QS_TESTDATA "/cleaned")));
     EXPECT_EQ(host.statuses.back(), "対象ファイル=13 : 感染=12 : 駆除=9 : 削除=3 : 失敗=1");
 }
 
