@@ -48,8 +48,8 @@ void WalkFolder(int fd) {
             type = IFTODT(st.st_mode);
         }
         if (type == DT_DIR && !IsSkippedFolderName(name)) {
-            const int child = openat(dirfd(dir), name.c_str(),
-                                     O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            const int child =
+                openat(dirfd(dir), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             if (child >= 0) WalkFolder(child);
         } else if (type == DT_REG && IsTargetName(name)) {
             ReadFile(dirfd(dir), name.c_str());

@@ -1,10 +1,9 @@
 // The program through its executable: outcomes, cleaned bytes, exit statuses.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
@@ -70,7 +69,7 @@ Ran Quellspur(const std::vector<std::string>& args, const fs::path& folder,
 // A folder of the test's own, readable by everyone (a test runs a child as
 // another user), removed at the end.
 class TempFolder {
-public:
+  public:
     TempFolder() {
         char name[] = "/tmp/quellspur-test-XXXXXX";
         path_ = mkdtemp(name);
@@ -81,7 +80,7 @@ public:
     ~TempFolder() { fs::remove_all(path_); }
     const fs::path& Path() const { return path_; }
 
-private:
+  private:
     fs::path path_;
 };
 
@@ -108,12 +107,18 @@ TEST(Quellspur, CleansEachLayoutOfAFileGivenByName) {
     const Lines wholePage = Cat({{"<HTML>", kBodyTag}, ScriptBlock(), {"</BODY>", "</HTML>"}});
     const LayoutCase cases[] = {
         {"bare script", Cat({{"a"}, BareScript(), {"b"}}), {"a", "b"}, "駆除", 0},
-        {"body-first", Cat({{kBodyTag, "<p>x</p>"}, ScriptBlock(), {"</BODY>", "</HTML>"}}),
-         {"<p>x</p>"}, "駆除", 0},
+        {"body-first",
+         Cat({{kBodyTag, "<p>x</p>"}, ScriptBlock(), {"</BODY>", "</HTML>"}}),
+         {"<p>x</p>"},
+         "駆除",
+         0},
         {"body-attribute", BodyAttributePage(), BodyAttributePageCleaned(), "駆除", 0},
         {"whole-page", wholePage, {}, "駆除", 0},
-        {"capital anchor", {"a", Payload(), kExecuteLine, "EXECUTE(THISTEXT)", "KJ_start()"},
-         {"a"}, "駆除", 0},
+        {"capital anchor",
+         {"a", Payload(), kExecuteLine, "EXECUTE(THISTEXT)", "KJ_start()"},
+         {"a"},
+         "駆除",
+         0},
         {"short long line", BareScript(9999), BareScript(9999), "失敗", 1},
         {"signature only", {"ExeString"}, {"ExeString"}, "失敗", 1},
         {"clean", {"<p>x</p>"}, {"<p>x</p>"}, "正常", 0},
@@ -206,7 +211,9 @@ TEST(Quellspur, ExitStatusesAndBadCommandLines) {
     const StatusCase cases[] = {
         {{"check", "clean"}, 0, ""},
         {{"check", "infected"}, 1, ""},
-        {{"check", "clean", "missing"}, 2, "quellspur: missing: cannot access: No such file or directory"},
+        {{"check", "clean", "missing"},
+         2,
+         "quellspur: missing: cannot access: No such file or directory"},
         {{"clean", "--dry-run", "infected"}, 1, ""},
         {{"clean", "--no-backup", "infected"}, 0, ""},
         {{"clean", "--no-backup", "infected"}, 0, ""},  // nothing left to clean
@@ -214,10 +221,15 @@ TEST(Quellspur, ExitStatusesAndBadCommandLines) {
         {{"scan", "clean"}, 2, "quellspur: unknown command 'scan'", true},
         {{"check"}, 2, "quellspur: missing PATH", true},
         {{"check", "--bogus", "clean"}, 2, "quellspur: unknown option '--bogus'", true},
-        {{"check", "-j", "0", "clean"}, 2, "quellspur: -j needs a number from 1 to 1024, not '0'", true},
+        {{"check", "-j", "0", "clean"},
+         2,
+         "quellspur: -j needs a number from 1 to 1024, not '0'",
+         true},
         {{"check", "clean", "-j"}, 2, "quellspur: -j needs a value", true},
-        {{"check", "--dry-run", "clean"}, 2,
-         "quellspur: --no-backup, --dry-run and --quarantine belong to clean", true},
+        {{"check", "--dry-run", "clean"},
+         2,
+         "quellspur: --no-backup, --dry-run and --quarantine belong to clean",
+         true},
     };
     const TempFolder temp;
     WriteFile(temp.Path() / "clean" / "page.htm", "<p>clean</p>\r\n");
@@ -255,8 +267,7 @@ TEST(Quellspur, UnreadableFilesDoNotStopTheRun) {
     fs::permissions(site / "locked", fs::perms::none);
     fs::create_symlink("nowhere.htm", site / "dangling.htm");
     std::vector<std::string> asNobody;
-    if (geteuid() == 0)
-        asNobody = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    if (geteuid() == 0) asNobody = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
 
     const Ran run = Quellspur({"check", "site", "site/dangling.htm"}, temp.Path(), {}, asNobody);
     EXPECT_EQ(run.out, "site/a.htm -> 感染\nsite/c.htm -> 感染\n");
@@ -299,13 +310,14 @@ TEST(Quellspur, SameOutputAtOneAndEightThreads) {
             if ((folder + file) % 11 == 0)
                 mkfifo((fs::create_directories(dir), page).c_str(), 0644);
             else
-                WriteFile(page, (folder * file) % 5 == 0 ? Infected()
-                                                         : std::string(file * 3000, 'x'));
+                WriteFile(page,
+                          (folder * file) % 5 == 0 ? Infected() : std::string(file * 3000, 'x'));
         }
     }
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"check", "-v"},
-                                                std::vector<std::string>{"clean", "--dry-run", "-v"},
-                                                std::vector<std::string>{"check", "--json", "-v"}}) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"check", "-v"},
+          std::vector<std::string>{"clean", "--dry-run", "-v"},
+          std::vector<std::string>{"check", "--json", "-v"}}) {
         auto one = args, eight = args;
         one.insert(one.end(), {"-j1", "site"});
         eight.insert(eight.end(), {"-j8", "site"});

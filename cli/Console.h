@@ -7,7 +7,7 @@
 #include <string_view>
 
 class Console {
-public:
+  public:
     std::mutex mutex;
 
     // With the mutex held: removes the progress line before other text.
@@ -23,6 +23,6 @@ public:
         progressShown_ = true;
     }
 
-private:
+  private:
     bool progressShown_ = false;
 };

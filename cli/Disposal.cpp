@@ -23,8 +23,8 @@ std::string Failed(const std::string& what) { return what + ": " + ErrorText(err
 // A rename that fails with EEXIST instead of replacing a file. File systems
 // without the flag get a plain rename after a check.
 int RenameNoReplace(int fromFd, const std::string& from, int toFd, const std::string& to) {
-    const long result = syscall(SYS_renameat2, fromFd, from.c_str(), toFd, to.c_str(),
-                                RENAME_NOREPLACE);
+    const long result =
+        syscall(SYS_renameat2, fromFd, from.c_str(), toFd, to.c_str(), RENAME_NOREPLACE);
     if (result == 0 || errno != EINVAL) return static_cast<int>(result);
     struct stat st;
     if (fstatat(toFd, to.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
@@ -106,7 +106,7 @@ struct TrashFolder {
 };
 
 class Trash : public Disposal {
-public:
+  public:
     std::string Dispose(const Folder& folder, const std::string& name) override {
         std::lock_guard lock(mutex_);
         struct stat st;
@@ -119,9 +119,10 @@ public:
         // A trash at the top of a file system names files relative to it, so
         // that they can be restored wherever the volume is mounted.
         const std::string path =
-            trash->top.empty() ? absolute : absolute.substr(trash->top == "/" ? 1 : trash->top.size() + 1);
-        const std::string info =
-            "[Trash Info]\nPath=" + PercentEncoded(path) + "\nDeletionDate=" + DeletionDate() + "\n";
+            trash->top.empty() ? absolute
+                               : absolute.substr(trash->top == "/" ? 1 : trash->top.size() + 1);
+        const std::string info = "[Trash Info]\nPath=" + PercentEncoded(path) +
+                                 "\nDeletionDate=" + DeletionDate() + "\n";
         for (int n = 1; n < 10000; ++n) {
             const std::string base = Candidate(name, n);
             const std::string infoName = base + ".trashinfo";
@@ -132,7 +133,8 @@ public:
                 return Failed("cannot write the trash information");
             }
             auto dropInfo = [&] { unlinkat(trash->info.Get(), infoName.c_str(), 0); };
-            if (write(infoFd.Get(), info.data(), info.size()) != static_cast<ssize_t>(info.size()) ||
+            if (write(infoFd.Get(), info.data(), info.size()) !=
+                    static_cast<ssize_t>(info.size()) ||
                 fsync(infoFd.Get()) != 0) {
                 reason = Failed("cannot write the trash information");
                 dropInfo();
@@ -147,7 +149,7 @@ public:
         return "no free name in the trash";
     }
 
-private:
+  private:
     static std::string HomeTrashPath() {
         const char* data = getenv("XDG_DATA_HOME");
         if (data && data[0] == '/') return JoinPath(data, "Trash");
@@ -190,7 +192,8 @@ private:
     }
 
     TrashFolder* For(dev_t device, const std::string& absolute, std::string& reason) {
-        if (const auto found = trashes_.find(device); found != trashes_.end()) return &found->second;
+        if (const auto found = trashes_.find(device); found != trashes_.end())
+            return &found->second;
         TrashFolder trash;
         const std::string home = HomeTrashPath();
         dev_t homeDevice;
@@ -247,7 +250,7 @@ std::string CopyInto(int fromFd, const std::string& from, int toFd, const std::s
 }
 
 class Quarantine : public Disposal {
-public:
+  public:
     explicit Quarantine(UniqueFd folder) : folder_(std::move(folder)) {}
 
     std::string Dispose(const Folder& folder, const std::string& name) override {
@@ -274,7 +277,7 @@ public:
         return "no free name in the quarantine";
     }
 
-private:
+  private:
     std::mutex mutex_;
     UniqueFd folder_;
 };

@@ -10,7 +10,7 @@
 #include "cli/Job.h"
 
 class Disposal {
-public:
+  public:
     virtual ~Disposal() = default;
     // Moves the file `name` of the folder away. Returns why it could not, or
     // an empty text. Nothing is ever overwritten. Safe from any thread.

@@ -10,8 +10,8 @@
 #include "engine/Infection.h"
 
 UniqueFd OpenRegularFile(int folderFd, const std::string& name) {
-    UniqueFd fd(openat(folderFd, name.c_str(),
-                       O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    UniqueFd fd(
+        openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!fd) return fd;
     struct stat st;
     if (fstat(fd.Get(), &st) != 0) return UniqueFd();
@@ -28,8 +28,8 @@ UniqueFd OpenRegularFile(int folderFd, const std::string& name) {
 // file means its end.
 FileScore ScoreFile(int folderFd, const std::string& name, std::span<char> buffer,
                     Progress& progress) {
-    const UniqueFd fd(openat(folderFd, name.c_str(),
-                             O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    const UniqueFd fd(
+        openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!fd) return {0, "cannot open: " + ErrorText(errno)};
     InfectionScanner scanner;
     for (;;) {

@@ -71,7 +71,8 @@ Result Handler::Handle(const Job& job, std::span<char> buffer) const {
         const Verdict verdict =
             DisinfectPage(job.folder->fd.Get(), job.name, options_.noBackup, options_.dryRun);
         result.lines.push_back({job.path, score.score, verdict.word, verdict.reason});
-        (texts::SameWord(verdict.word, texts::kRemoved) ? result.counts.removed : result.counts.failed) = 1;
+        (texts::SameWord(verdict.word, texts::kRemoved) ? result.counts.removed
+                                                        : result.counts.failed) = 1;
     }
     return result;
 }
@@ -83,8 +84,8 @@ void Handler::RemoveTemplate(const Job& job, Result& result) const {
     if (const std::string ini = DesktopIniIn(folder.fd.Get()); !ini.empty()) {
         std::string reason;
         const bool gone = Dispose(folder, ini, reason);
-        result.lines.push_back(
-            {JoinPath(folder.path, ini), -1, gone ? texts::kDeleted : texts::kDeleteFailed, reason});
+        result.lines.push_back({JoinPath(folder.path, ini), -1,
+                                gone ? texts::kDeleted : texts::kDeleteFailed, reason});
         ++(gone ? result.counts.deleted : result.counts.failed);
     }
     std::string reason;

@@ -11,7 +11,7 @@
 #include "cli/Result.h"
 
 class Handler {
-public:
+  public:
     // `disposal` takes infected folder templates; unused by check.
     Handler(const Options& options, Disposal* disposal, Progress& progress)
         : options_(options), disposal_(disposal), progress_(progress) {}
@@ -19,7 +19,7 @@ public:
     // Handles the job with the thread's read buffer.
     Result Handle(const Job& job, std::span<char> buffer) const;
 
-private:
+  private:
     void RemoveTemplate(const Job& job, Result& result) const;
     // Disposes of the file; true when it is gone (or would be, in a dry run).
     bool Dispose(const Folder& folder, const std::string& name, std::string& reason) const;

@@ -59,12 +59,14 @@ int Run(const Options& options) {
     }
 
     const Handler handler(options, disposal.get(), progress);
-    const int threads =
-        options.jobs > 0 ? options.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const int threads = options.jobs > 0
+                            ? options.jobs
+                            : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     {
         const ProgressLine line(progress, console);
         Pipeline pipeline(
-            threads, [&](const Job& job, std::span<char> buffer) { return handler.Handle(job, buffer); },
+            threads,
+            [&](const Job& job, std::span<char> buffer) { return handler.Handle(job, buffer); },
             [&](Result&& result) { output.Write(std::move(result)); });
         Walk(options.paths, rules, progress, [&](Job job) { pipeline.Push(std::move(job)); });
         pipeline.Finish();

@@ -22,7 +22,7 @@ struct Options {
 
 // A command line that cannot be run; the message is one line.
 class UsageError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

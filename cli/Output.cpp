@@ -85,8 +85,8 @@ void Output::Summary(int exitStatus) {
         return;
     }
     std::fflush(stdout);
-    std::string text = texts::kTargets + std::to_string(c.targets) + " : " +
-                       texts::kInfectedCount + std::to_string(c.infected);
+    std::string text = texts::kTargets + std::to_string(c.targets) + " : " + texts::kInfectedCount +
+                       std::to_string(c.infected);
     if (clean)
         text += std::string(" : ") + texts::kRemovedCount + std::to_string(c.removed) + " : " +
                 texts::kDeletedCount + std::to_string(c.deleted) + " : " + texts::kFailedCount +

@@ -7,7 +7,7 @@
 #include "cli/Result.h"
 
 class Output {
-public:
+  public:
     Output(const Options& options, Console& console) : options_(options), console_(console) {}
 
     // Writes the result's lines and adds its counts. Called in job order.
@@ -17,7 +17,7 @@ public:
 
     const Counts& Totals() const { return totals_; }
 
-private:
+  private:
     void WriteText(const OutputLine& line);
     void WriteJson(const OutputLine& line);
 

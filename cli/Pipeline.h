@@ -20,7 +20,7 @@
 #include "cli/Result.h"
 
 class Pipeline {
-public:
+  public:
     using Work = std::function<Result(const Job&, std::span<char> buffer)>;
     using Emit = std::function<void(Result&&)>;  // called in job order, one at a time
 
@@ -37,7 +37,7 @@ public:
     // Waits until every job pushed has been handed on; no Push after it.
     void Finish();
 
-private:
+  private:
     void Run();
     void HandOnReady();  // with the mutex held
 

@@ -7,7 +7,7 @@
 #include <string>
 
 class Progress {
-public:
+  public:
     std::atomic<uint64_t> entriesSeen{0};
     std::atomic<uint64_t> targets{0};
     std::atomic<uint64_t> infected{0};
@@ -22,7 +22,7 @@ public:
         return folder_;
     }
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::string folder_;
 };

@@ -12,7 +12,7 @@
 #include "cli/Progress.h"
 
 class ProgressLine {
-public:
+  public:
     // Starts drawing when standard error is a terminal; otherwise does nothing.
     ProgressLine(const Progress& progress, Console& console);
     ProgressLine(const ProgressLine&) = delete;
@@ -24,7 +24,7 @@ public:
     static std::string Text(uint64_t seen, uint64_t targets, uint64_t infected, double mbPerSecond,
                             const std::string& folder, int width);
 
-private:
+  private:
     void Run();
 
     const Progress& progress_;

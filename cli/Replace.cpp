@@ -36,7 +36,7 @@ std::string TempNameFor(const std::string& page) {
 // name from the start. The name is removed again unless the file was moved
 // into place.
 class TempFile {
-public:
+  public:
     TempFile(int folderFd, const std::string& page) : folderFd_(folderFd), page_(page) {
         fd_.Reset(openat(folderFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
         if (fd_) return;
@@ -71,7 +71,7 @@ public:
     }
     void Kept() { kept_ = true; }
 
-private:
+  private:
     int folderFd_;
     std::string page_;
     UniqueFd fd_;
@@ -117,9 +117,8 @@ std::string Failed(const char* what) { return std::string(what) + ": " + ErrorTe
 
 }  // namespace
 
-std::string ReplaceFile(int folderFd, const std::string& name, int pageFd,
-                        const struct stat& page, const std::vector<std::string>& lines,
-                        bool noBackup) {
+std::string ReplaceFile(int folderFd, const std::string& name, int pageFd, const struct stat& page,
+                        const std::vector<std::string>& lines, bool noBackup) {
     TempFile temp(folderFd, name);
     if (!temp) return Failed("cannot create the new file");
     if (!WriteLines(temp.Fd(), lines)) return Failed("cannot write the new file");

@@ -15,6 +15,5 @@
 // one stays. Without a backup a page that nobody may write is refused, as
 // Windows refuses to replace a read-only file. Returns why it failed, or an
 // empty text; on failure the page is as it was and nothing is left behind.
-std::string ReplaceFile(int folderFd, const std::string& name, int pageFd,
-                        const struct stat& page, const std::vector<std::string>& lines,
-                        bool noBackup);
+std::string ReplaceFile(int folderFd, const std::string& name, int pageFd, const struct stat& page,
+                        const std::vector<std::string>& lines, bool noBackup);

@@ -25,10 +25,10 @@ struct Counts {
 
 struct OutputLine {
     std::string path;
-    int score = -1;             // -1: not scored (a desktop.ini beside a template)
-    const char* word = nullptr; // the verdict word; null for an error
-    std::string reason;         // why it failed or the error, for the user
-    bool always = true;         // false: shown only with -v (clean files)
+    int score = -1;              // -1: not scored (a desktop.ini beside a template)
+    const char* word = nullptr;  // the verdict word; null for an error
+    std::string reason;          // why it failed or the error, for the user
+    bool always = true;          // false: shown only with -v (clean files)
 };
 
 struct Result {

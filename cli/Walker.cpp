@@ -22,7 +22,7 @@ struct Entry {
 };
 
 class TreeWalk {
-public:
+  public:
     TreeWalk(const WalkRules& rules, Progress& progress, const std::function<void(Job)>& take)
         : rules_(rules), progress_(progress), take_(take) {}
 
@@ -50,7 +50,7 @@ public:
                path);
     }
 
-private:
+  private:
     void Error(const std::string& path, std::string message) {
         take_(Job{nullptr, {}, path, std::move(message)});
     }
