@@ -298,6 +298,18 @@ TEST(Quellspur, LinksAreNotFollowed) {
     EXPECT_EQ(run.status, 1);
 }
 
+// Overlapping paths reach a file once, at its first place, so that no two
+// threads clean it at once.
+TEST(Quellspur, OverlappingPathsHandleEachFileOnce) {
+    const TempFolder temp;
+    WriteFile(temp.Path() / "site" / "sub" / "a.htm", Infected());
+    WriteFile(temp.Path() / "site" / "b.htm", Infected());
+    const Ran run =
+        Quellspur({"clean", "-j8", "site/sub", "site/b.htm", "./site", "site/b.htm"}, temp.Path());
+    EXPECT_EQ(run.out, "site/sub/a.htm -> 駆除\nsite/b.htm -> 駆除\n");
+    EXPECT_EQ(run.status, 0);
+}
+
 // Many folders and files, some infected, some errors: the same output in the
 // same order whatever the number of threads.
 TEST(Quellspur, SameOutputAtOneAndEightThreads) {

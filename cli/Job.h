@@ -2,6 +2,8 @@
 // that the walk met, which keeps its place in the output's order.
 #pragma once
 
+#include <sys/types.h>
+
 #include <memory>
 #include <string>
 
@@ -12,6 +14,8 @@
 struct Folder {
     UniqueFd fd;
     std::string path;  // as printed: built from the path given on the command line
+    dev_t device = 0;
+    ino_t inode = 0;
 };
 
 struct Job {

@@ -21,6 +21,33 @@ struct Entry {
     unsigned char type;
 };
 
+using FileId = std::pair<dev_t, ino_t>;
+
+// Overlapping paths on the command line ("site site/sub", a file and its
+// folder) and bind mounts would reach a file twice, and two threads could
+// clean it at once. Each entry is handled once, at its first place: folders
+// walked are not walked again, and files given by name are remembered.
+class Visited {
+  public:
+    bool FolderWalked(const struct stat& st) const { return folders_.contains(Id(st)); }
+    void AddFolder(const struct stat& st) { folders_.insert(Id(st)); }
+    bool AddFile(const Folder& folder, const std::string& name) {
+        return files_.emplace(FileId{folder.device, folder.inode}, name).second;
+    }
+    bool HasFile(const Folder& folder, const std::string& name) const {
+        return !files_.empty() && files_.contains({FileId{folder.device, folder.inode}, name});
+    }
+
+  private:
+    static FileId Id(const struct stat& st) { return {st.st_dev, st.st_ino}; }
+    std::set<FileId> folders_;
+    std::set<std::pair<FileId, std::string>> files_;
+};
+
+std::shared_ptr<Folder> OpenedFolder(UniqueFd fd, std::string path, const struct stat& st) {
+    return std::make_shared<Folder>(Folder{std::move(fd), std::move(path), st.st_dev, st.st_ino});
+}
+
 class TreeWalk {
   public:
     TreeWalk(const WalkRules& rules, Progress& progress, const std::function<void(Job)>& take)
@@ -32,7 +59,7 @@ class TreeWalk {
         if (S_ISDIR(st.st_mode)) {
             UniqueFd fd(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
             if (!fd) return Error(path, "cannot open folder: " + ErrorText(errno));
-            return WalkFolder(std::make_shared<Folder>(Folder{std::move(fd), path}), st);
+            return WalkFolder(OpenedFolder(std::move(fd), path, st), st);
         }
         if (!S_ISREG(st.st_mode)) return Error(path, "not a file or folder");
         // A file given by name is checked when its name is a target's,
@@ -45,9 +72,16 @@ class TreeWalk {
         const std::string realPath = real;
         free(real);
         UniqueFd fd(open(DirName(realPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (!fd) return Error(path, "cannot open its folder: " + ErrorText(errno));
-        Target(std::make_shared<Folder>(Folder{std::move(fd), DirName(path)}), BaseName(realPath),
-               path);
+        struct stat folderStat;
+        if (!fd || fstat(fd.Get(), &folderStat) != 0)
+            return Error(path, "cannot open its folder: " + ErrorText(errno));
+        const auto folder = OpenedFolder(std::move(fd), DirName(path), folderStat);
+        const std::string name = BaseName(realPath);
+        // Already a target of a folder walked before, or given before.
+        const bool walked =
+            visited_.FolderWalked(folderStat) && (!rules_.skipSmall || st.st_size > kSmallFileSize);
+        if (!visited_.AddFile(*folder, name) || walked) return;
+        Target(folder, name, path);
     }
 
   private:
@@ -90,16 +124,16 @@ class TreeWalk {
         if (rules_.hasExcluded && st.st_dev == rules_.excludedDevice &&
             st.st_ino == rules_.excludedInode)
             return;
-        // Links are not followed, but a bind mount can still lead back up.
-        const auto id = std::make_pair(st.st_dev, st.st_ino);
-        if (!open_.insert(id).second) return Error(folder->path, "folder loop: not entered again");
+        // Links are not followed, but a bind mount can lead back up, or to a
+        // folder walked already; it is not walked again.
+        if (visited_.FolderWalked(st)) return;
+        visited_.AddFolder(st);
         progress_.SetFolder(folder->path);
 
         std::vector<Entry> entries;
         if (ReadEntries(*folder, entries)) {
             for (auto& entry : entries) WalkEntry(folder, entry);
         }
-        open_.erase(id);
     }
 
     void WalkEntry(const std::shared_ptr<const Folder>& folder, Entry& entry) {
@@ -122,11 +156,12 @@ class TreeWalk {
                 // The folder opened may not be the one looked at a moment ago.
                 if (fstat(fd.Get(), &st) != 0)
                     return Error(path(), "cannot open folder: " + ErrorText(errno));
-                return WalkFolder(std::make_shared<Folder>(Folder{std::move(fd), path()}), st);
+                return WalkFolder(OpenedFolder(std::move(fd), path(), st), st);
             }
             case DT_REG:
                 if (!IsTargetName(entry.name)) return;
                 if (rules_.skipSmall && st.st_size <= kSmallFileSize) return;
+                if (visited_.HasFile(*folder, entry.name)) return;
                 return Target(folder, std::move(entry.name), path());
             case DT_LNK:
                 return;  // never followed, so never a target
@@ -139,7 +174,7 @@ class TreeWalk {
     const WalkRules& rules_;
     Progress& progress_;
     const std::function<void(Job)>& take_;
-    std::set<std::pair<dev_t, ino_t>> open_;
+    Visited visited_;
 };
 
 }  // namespace
