@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Benchmark of `quellspur check` against a plain walk-open-read and ripgrep.
 
-Usage: bench/cli_bench.py CORPUS [--runs N]
+Usage: bench/cli_bench.py [CORPUS] [--runs N]
 
-Builds quellspur without sanitizers (build/bench) and the plain reader, warms
+Without CORPUS it makes the benchmark corpus at full size (40,000 files, seed
+1) with bench's make-corpus into build/bench/cli-corpus, once. Builds
+quellspur without sanitizers (build/bench) and the plain reader, warms
 the page cache, then runs every tool N times in turns on the same tree and
 prints a Markdown table: median wall time, peak memory, the ratios of the
 goals, and each tool's misses and extras against the reference set. The
@@ -34,6 +36,19 @@ def build():
                     os.path.join(TOP, "bench", "plain_read.cpp"),
                     os.path.join(TOP, "cli", "Names.cpp"), "-o", plain], check=True)
     return os.path.join(BUILD, "cli", "quellspur"), plain
+
+
+def default_corpus():
+    corpus = os.path.join(BUILD, "cli-corpus")
+    stamp = corpus + ".stamp"
+    if not os.path.exists(stamp):
+        subprocess.run(["cmake", "--build", BUILD, "-j2", "--target", "make-corpus"], check=True,
+                       stdout=subprocess.DEVNULL)
+        subprocess.run(["rm", "-rf", corpus], check=True)
+        subprocess.run([os.path.join(BUILD, "bench", "make-corpus"), corpus, "--files", "40000",
+                        "--seed", "1"], check=True, stdout=subprocess.DEVNULL)
+        open(stamp, "w").close()
+    return corpus
 
 
 def is_target(name):
@@ -82,11 +97,11 @@ def rg_set(output):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("corpus")
+    parser.add_argument("corpus", nargs="?")
     parser.add_argument("--runs", type=int, default=5)
     args = parser.parse_args()
-    corpus = os.path.abspath(args.corpus)
     quellspur, plain = build()
+    corpus = os.path.abspath(args.corpus) if args.corpus else default_corpus()
 
     rg = ["rg", "-l", "-F", "-e", "KJ_start()", "-e", "ExeString", "-e", "Execute(ThisText)",
           "--no-ignore", "--hidden", "--no-messages", "-g", "!Temporary Internet Files/"]
