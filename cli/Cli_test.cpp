@@ -436,6 +436,18 @@ TEST(Quellspur, HugeInfectedPageFailsWithAReason) {
     EXPECT_EQ(fs::file_size(page), (256u << 20) + 1);
 }
 
+// Short lines cost more than their bytes in memory: too many fail too.
+TEST(Quellspur, PageOfTooManyLinesFailsWithAReason) {
+    const TempFolder temp;
+    const std::string infected = Infected() + std::string(7u << 20, '\n');
+    WriteFile(temp.Path() / "lines.htm", infected);
+    const Ran run = Quellspur({"clean", "lines.htm"}, temp.Path());
+    EXPECT_EQ(run.out, "lines.htm -> 失敗\n");
+    EXPECT_EQ(run.err.substr(0, run.err.find('\n')),
+              "quellspur: lines.htm: too many lines to clean (7340040)");
+    EXPECT_EQ(ReadFile(temp.Path() / "lines.htm"), infected);
+}
+
 // A template on another file system goes to the trash at that file system's
 // top, named relative to it, as desktops look for it there.
 TEST(Quellspur, TemplateOnAnotherFileSystemGoesToItsTopTrash) {

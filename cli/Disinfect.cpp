@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <mutex>
 
 #include "cli/FileCheck.h"
@@ -19,6 +20,7 @@ namespace {
 // threads together stays near one large page plus a small one per thread.
 constexpr off_t kLargePage = 4 << 20;
 std::mutex largePages;
+constexpr long long kLineCost = 40;  // the bytes a line takes in the line list besides its text
 
 // The text of the file: its bytes up to the first NUL, where the line list
 // ends it. False when it cannot be read or grows beyond the limit.
@@ -62,6 +64,11 @@ Verdict DisinfectPage(int folderFd, const std::string& name, bool noBackup, bool
     std::string reason;
     if (!ReadText(fd.Get(), text, reason)) return {texts::kFailed, reason};
     if (InfectionScore(text) == 0) return {texts::kNotInfected, {}};
+    // Each line costs a string of its own: many short lines weigh more than their bytes.
+    const auto breaks = std::count_if(text.begin(), text.end(),
+                                      [](char c) { return c == '\r' || c == '\n'; });
+    if (static_cast<long long>(text.size()) + kLineCost * breaks > kMaxCleanSize)
+        return {texts::kFailed, "too many lines to clean (" + std::to_string(breaks) + ")"};
     TStringList lines;
     lines.SetText(text);
     std::string().swap(text);

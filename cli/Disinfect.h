@@ -10,7 +10,8 @@ struct Verdict {
 
 // Tests and cleans the file `name` of the open folder. Not found (a folder
 // counts as missing), not infected, removed or failed, in this order. A file
-// larger than kMaxCleanSize is not loaded: it fails with a reason.
+// larger than kMaxCleanSize is not loaded, and one whose lines would take
+// more memory than that is not cleaned: it fails with a reason.
 Verdict DisinfectPage(int folderFd, const std::string& name, bool noBackup, bool dryRun);
 
 // The largest page that is cleaned: its lines are held in memory.
