@@ -107,6 +107,11 @@ def main():
           "--no-ignore", "--hidden", "--no-messages", "-g", "!Temporary Internet Files/"]
     for extension in EXTENSIONS:
         rg += ["--iglob", "*" + extension.lower()]
+    grep = ["grep", "-rlF", "-e", "KJ_start()", "-e", "ExeString", "-e", "Execute(ThisText)",
+            "--exclude-dir=Temporary Internet Files", "--no-messages"]
+    for extension in EXTENSIONS:  # --include has no letter-case folding
+        grep.append("--include=*" + "".join(f"[{c.lower()}{c}]" if c.isalpha() else c
+                                              for c in extension))
     tools = {
         "plain walk-open-read (1 thread)": ([plain, corpus], None),
         "quellspur check -j1": ([quellspur, "check", "-j1", corpus], quellspur_set),
@@ -114,6 +119,7 @@ def main():
         f"quellspur check (default: {os.cpu_count()} threads)": ([quellspur, "check", corpus],
                                                                  quellspur_set),
         "rg (default threads)": (rg + [corpus], rg_set),
+        "grep -r (1 thread)": (grep + [corpus], rg_set),
     }
 
     reference = reference_set(corpus)  # also warms the page cache
