@@ -1,8 +1,9 @@
 // The infection test of files on disk.
 #include <gtest/gtest.h>
 
-#include "engine/Infection.h"
+#include "engine/CheckInfection.h"
 #include "platform/Errors.h"
+#include "platform/WidePath_win.h"
 #include "tests/WinFixtures.h"
 
 namespace {
@@ -20,7 +21,7 @@ class CheckInfectionFile : public ::testing::Test {
 
 TEST_F(CheckInfectionFile, ScoresTheTextBeforeTheFirstNul) {
     WriteTestFile(file, "KJ_start()\rExeString\0Execute(ThisText)"s);
-    EXPECT_EQ(CheckInfection(file), 2);
+    EXPECT_EQ(CheckInfection(WideFromAnsi(file)), 2);
 }
 
 TEST_F(CheckInfectionFile, UnreadableFileRaisesTheOpenError) {
@@ -28,7 +29,7 @@ TEST_F(CheckInfectionFile, UnreadableFileRaisesTheOpenError) {
     const HeldFile writer(file, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
     for (const std::string& path : {file, root + "\\missing.htm", root}) {
         try {
-            CheckInfection(path);
+            CheckInfection(WideFromAnsi(path));
             ADD_FAILURE() << path;
         } catch (const EFOpenError& error) {
             EXPECT_EQ(error.what(), "ファイル " + path + " は開けません");

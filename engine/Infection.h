@@ -39,6 +39,3 @@ private:
 
 // The score, 0 to 3, of a whole file's bytes.
 int InfectionScore(std::string_view fileBytes);
-
-// Windows: loads the file (raising EFOpenError when it cannot be opened) and scores it.
-int CheckInfection(const std::string& path);

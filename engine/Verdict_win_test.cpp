@@ -8,6 +8,7 @@
 #include "engine/Verdict.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
+#include "platform/WidePath_win.h"
 #include "tests/WinFixtures.h"
 
 namespace {
@@ -24,8 +25,8 @@ class Verdict : public ::testing::Test {
 };
 
 TEST_F(Verdict, MissingFileOrFolderIsNotFound) {
-    EXPECT_EQ(DisinfectFile(root + "\\missing.htm", false), kVerdictNotFound);
-    EXPECT_EQ(DisinfectFile(root + "\\folder.htm", false), kVerdictNotFound);
+    EXPECT_EQ(DisinfectFile(WideFromAnsi(root + "\\missing.htm"), false), kVerdictNotFound);
+    EXPECT_EQ(DisinfectFile(WideFromAnsi(root + "\\folder.htm"), false), kVerdictNotFound);
 }
 
 TEST_F(Verdict, FilesAreJudgedAndOnlyLayoutsRewritten) {
@@ -41,9 +42,9 @@ TEST_F(Verdict, FilesAreJudgedAndOnlyLayoutsRewritten) {
     };
     for (const auto& c : cases) {
         WriteTestFile(file, c.bytes);
-        EXPECT_EQ(DisinfectFile(file, false), c.verdict);
+        EXPECT_EQ(DisinfectFile(WideFromAnsi(file), false), c.verdict);
         EXPECT_EQ(ReadTestFile(file) != c.bytes, c.changed) << c.verdict;
-        EXPECT_EQ(FileExists(file + "_Redlof"), c.changed) << c.verdict;
+        EXPECT_EQ(FileExists(WideFromAnsi(file + "_Redlof")), c.changed) << c.verdict;
         DeleteFileA((file + "_Redlof").c_str());
     }
 }
@@ -51,7 +52,7 @@ TEST_F(Verdict, FilesAreJudgedAndOnlyLayoutsRewritten) {
 TEST_F(Verdict, UnreadableFileRaisesTheOpenError) {
     WriteTestFile(file, "ExeString");
     const HeldFile writer(file, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
-    EXPECT_THROW(DisinfectFile(file, false), EFOpenError);
+    EXPECT_THROW(DisinfectFile(WideFromAnsi(file), false), EFOpenError);
 }
 
 // The Windows name of a folder of the Linux side.
@@ -75,11 +76,11 @@ TEST(ImmutableFolder, NothingIsReportedDoneThatDidNotHappen) {
     const std::string page = WindowsPathOf(folder) + "\\page.htm";
     const std::string infected = ReadTestFile(page);
     ASSERT_GT(infected.size(), 10000u);
-    EXPECT_EQ(DisinfectFile(page, false), kVerdictFailed);
-    EXPECT_EQ(DisinfectFile(page, true), kVerdictFailed);
+    EXPECT_EQ(DisinfectFile(WideFromAnsi(page), false), kVerdictFailed);
+    EXPECT_EQ(DisinfectFile(WideFromAnsi(page), true), kVerdictFailed);
     EXPECT_TRUE(ReadTestFile(page) == infected);
-    EXPECT_NE(DeleteToRecycleBin(nullptr, page), 0);
-    EXPECT_TRUE(FileExists(page));
+    EXPECT_NE(DeleteToRecycleBin(nullptr, WideFromAnsi(page)), 0);
+    EXPECT_TRUE(FileExists(WideFromAnsi(page)));
 }
 
 TEST_F(Verdict, DeletedFileLandsInTheRecycleBin) {
@@ -92,16 +93,16 @@ TEST_F(Verdict, DeletedFileLandsInTheRecycleBin) {
     const std::string info = trash + "\\info\\" + name + ".trashinfo";
 
     WriteTestFile(root + "\\" + name, "infected template");
-    EXPECT_EQ(DeleteToRecycleBin(nullptr, root + "\\" + name), 0);
-    EXPECT_FALSE(FileExists(root + "\\" + name));
+    EXPECT_EQ(DeleteToRecycleBin(nullptr, WideFromAnsi(root + "\\" + name)), 0);
+    EXPECT_FALSE(FileExists(WideFromAnsi(root + "\\" + name)));
     EXPECT_EQ(ReadTestFile(trashed), "infected template");
-    EXPECT_TRUE(FileExists(info));
+    EXPECT_TRUE(FileExists(WideFromAnsi(info)));
     DeleteFileA(trashed.c_str());
     DeleteFileA(info.c_str());
 }
 
 TEST_F(Verdict, DeletingAMissingFileFails) {
-    EXPECT_NE(DeleteToRecycleBin(nullptr, root + "\\missing.htm"), 0);
+    EXPECT_NE(DeleteToRecycleBin(nullptr, WideFromAnsi(root + "\\missing.htm")), 0);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include "engine/TestLayouts.h"
 #include "engine/VirusCode.h"
+#include "platform/WidePath_win.h"
+#include "tests/WideFixtures.h"
 #include "tests/WinFixtures.h"
 
 namespace {
@@ -60,7 +62,7 @@ class CleanFile : public ::testing::Test {
 };
 
 TEST_F(CleanFile, KeepsTheInfectedFileAsBackup) {
-    EXPECT_TRUE(RemoveVirusCode(file, false));
+    EXPECT_TRUE(RemoveVirusCode(WideFromAnsi(file), false));
     EXPECT_EQ(ReadTestFile(file), cleaned);
     EXPECT_EQ(ReadTestFile(backup), infected);
     EXPECT_EQ(Entries(), (Names{"page.htm", "page.htm_Redlof"}));
@@ -68,14 +70,14 @@ TEST_F(CleanFile, KeepsTheInfectedFileAsBackup) {
 
 TEST_F(CleanFile, BackupNameTakenRewritesInPlaceAndKeepsTheOlderBackup) {
     Reset(0, "older backup");
-    EXPECT_TRUE(RemoveVirusCode(file, false));
+    EXPECT_TRUE(RemoveVirusCode(WideFromAnsi(file), false));
     EXPECT_EQ(ReadTestFile(file), cleaned);
     EXPECT_EQ(ReadTestFile(backup), "older backup");
     EXPECT_EQ(Entries(), (Names{"page.htm", "page.htm_Redlof"}));
 }
 
 TEST_F(CleanFile, WithoutBackupReplacesInPlace) {
-    EXPECT_TRUE(RemoveVirusCode(file, true));
+    EXPECT_TRUE(RemoveVirusCode(WideFromAnsi(file), true));
     EXPECT_EQ(ReadTestFile(file), cleaned);
     EXPECT_EQ(Entries(), Names{"page.htm"});
 }
@@ -85,8 +87,9 @@ TEST_F(CleanFile, RestoresTheAttributesBehindTheBackup) {
          {FILE_ATTRIBUTE_READONLY, FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_SYSTEM,
           FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN}) {
         Reset(attributes);
-        EXPECT_TRUE(RemoveVirusCode(file, false)) << attributes;
+        EXPECT_TRUE(RemoveVirusCode(WideFromAnsi(file), false)) << attributes;
         EXPECT_EQ(Protection(file), attributes);
+        EXPECT_EQ(Protection(backup), attributes);
         EXPECT_EQ(ReadTestFile(file), cleaned) << attributes;
         EXPECT_EQ(ReadTestFile(backup), infected) << attributes;
     }
@@ -108,7 +111,7 @@ TEST_F(CleanFile, ProtectedFileIsNotReplacedInPlace) {
     };
     for (const auto& c : cases) {
         Reset(c.attributes, c.oldBackup);
-        EXPECT_FALSE(RemoveVirusCode(file, c.notBackup)) << c.attributes;
+        EXPECT_FALSE(RemoveVirusCode(WideFromAnsi(file), c.notBackup)) << c.attributes;
         EXPECT_EQ(Protection(file), c.attributes);
         EXPECT_EQ(ReadTestFile(file), infected) << c.attributes;
         const Names expected =
@@ -120,13 +123,53 @@ TEST_F(CleanFile, ProtectedFileIsNotReplacedInPlace) {
     }
 }
 
+// A power cut while a page was cleaned leaves the temporary file, named
+// after the page; the next cleaning of the page replaces it and leaves none.
+TEST_F(CleanFile, LeftoverOfAnInterruptedCleaningIsReplaced) {
+    WriteTestFile(file + ".quellspur-cleaning.tmp", "half written");
+    EXPECT_TRUE(RemoveVirusCode(WideFromAnsi(file), false));
+    EXPECT_EQ(ReadTestFile(file), cleaned);
+    EXPECT_EQ(ReadTestFile(backup), infected);
+    EXPECT_EQ(Entries(), (Names{"page.htm", "page.htm_Redlof"}));
+}
+
+TEST_F(CleanFile, NamesOutsideTheCodePageAndLongPathsAreCleaned) {
+    const std::wstring folder = WideFromAnsi(root) + L"\\" + std::wstring(120, L'x') + L"\\" +
+                                std::wstring(120, L'y');
+    for (const std::wstring& page : {WideFromAnsi(root) + L"\\\u20acuro.htm",
+                                     WideFromAnsi(root) + L"\\\U0001F600.htm",
+                                     folder + L"\\\uc5b4.htm"}) {
+        WriteTestFile(page, infected);
+        EXPECT_TRUE(RemoveVirusCode(page, false)) << AnsiFromWide(page);
+        EXPECT_EQ(ReadTestFile(page), cleaned) << AnsiFromWide(page);
+        EXPECT_EQ(ReadTestFile(page + L"_Redlof"), infected) << AnsiFromWide(page);
+    }
+    EXPECT_EQ(FolderNames(folder), (std::vector<std::wstring>{L"\uc5b4.htm", L"\uc5b4.htm_Redlof"}));
+}
+
 TEST_F(CleanFile, FileInUseIsLeftAsItWas) {
     // Another program reads the file and lets nobody rename or replace it.
     const HeldFile reader(file, GENERIC_READ, FILE_SHARE_READ);
     for (const bool notBackup : {false, true}) {
-        EXPECT_FALSE(RemoveVirusCode(file, notBackup)) << notBackup;
+        EXPECT_FALSE(RemoveVirusCode(WideFromAnsi(file), notBackup)) << notBackup;
         EXPECT_EQ(ReadTestFile(file), infected);
         EXPECT_EQ(Entries(), Names{"page.htm"});
+    }
+}
+
+// Another program has the file open and lets it be deleted, but an open file
+// cannot be replaced: the final rename fails after the backup was made, and
+// the backup goes again. (Wine removes the name only when that program lets
+// go of the file, as Windows did before its POSIX-style deletion.)
+TEST_F(CleanFile, RefusedReplaceTakesTheNewBackupBack) {
+    for (const bool notBackup : {false, true}) {
+        {
+            const HeldFile reader(file, GENERIC_READ,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+            EXPECT_FALSE(RemoveVirusCode(WideFromAnsi(file), notBackup)) << notBackup;
+            EXPECT_EQ(ReadTestFile(file), infected);
+        }
+        EXPECT_EQ(Entries(), Names{"page.htm"}) << notBackup;
     }
 }
 
@@ -145,7 +188,7 @@ TEST_F(CleanFile, FailedWriteLeavesTheFileWhole) {
 
     for (const bool notBackup : {false, true}) {
         WriteTestFile(file, page);
-        EXPECT_FALSE(RemoveVirusCode(file, notBackup)) << notBackup;
+        EXPECT_FALSE(RemoveVirusCode(WideFromAnsi(file), notBackup)) << notBackup;
         // Compared as a whole: a line diff of the two large texts would take long.
         EXPECT_TRUE(ReadTestFile(file) == page) << notBackup;
         EXPECT_EQ(Entries(), Names{"page.htm"});

@@ -20,7 +20,7 @@ HICON ProgramIcon() {
 
 void TApplication::Initialize() {
     if (handle_) return;
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES};
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES | ICC_LISTVIEW_CLASSES};
     InitCommonControlsEx(&controls);
 
     const HINSTANCE instance = GetModuleHandleA(nullptr);

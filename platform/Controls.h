@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/ActivityLog.h"
+#include "platform/LogLines.h"
+#include "platform/PaintPace.h"
 
 using Handler = std::function<void()>;
 
@@ -85,7 +86,8 @@ struct Placement {
 
 // Base of every window of the layer. Windows of the layer's own classes reach
 // WndProc through one static thunk; controls of the system's classes report to
-// their parent, which hands WM_COMMAND and WM_DRAWITEM back to the control.
+// their parent, which hands WM_COMMAND, WM_DRAWITEM and WM_NOTIFY back to the
+// control.
 class TWinControl {
 public:
     TWinControl() = default;
@@ -125,6 +127,8 @@ protected:
     // A notification of the control from its parent (HIWORD of WM_COMMAND).
     virtual void Command(WORD) {}
     virtual void DrawItem(const DRAWITEMSTRUCT&) {}
+    // A WM_NOTIFY of the control from its parent; true when answered with `result`.
+    virtual bool Notify(NMHDR&, LRESULT&) { return false; }
 
     HWND handle_ = nullptr;
 
@@ -172,24 +176,95 @@ protected:
     CreateParams Params() const override;
 };
 
-// The activity log: a list box of lines with extended selection.
-class TListBox : public TWinControl, public ActivityLog {
+// Paces what a long command shows. While held, the changes reported reach the
+// screen through OnPaint at most once per interval, and the last of them no
+// later than one interval after the previous showing, through a timer whose
+// ticks arrive at the attached window as WM_TIMER and go to Tick. Unheld,
+// every change is shown at once.
+class TPaintPacer {
 public:
+    TPaintPacer() = default;
+    TPaintPacer(const TPaintPacer&) = delete;
+    TPaintPacer& operator=(const TPaintPacer&) = delete;
+    ~TPaintPacer();
+
+    Handler OnPaint;  // shows what changed
+    unsigned Interval() const { return pace_.Interval(); }
+    // In milliseconds; 0 shows every change at once.
+    void SetInterval(unsigned interval) { pace_.SetInterval(interval); }
+    void Attach(HWND window, UINT_PTR timerId);
+    UINT_PTR TimerId() const { return timerId_; }
+    bool Held() const { return holds_ > 0; }
+
+    // Something to show has changed: shown now, or when its turn comes.
+    void Changed();
+    // The timer's tick: what is held is shown.
+    void Tick();
+
+    // Holds changes back while it lives; the last hold to end shows them.
+    class Hold {
+    public:
+        explicit Hold(TPaintPacer& pacer) : pacer_(pacer) { ++pacer_.holds_; }
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+        ~Hold() {
+            if (--pacer_.holds_ == 0) pacer_.Paint();
+        }
+
+    private:
+        TPaintPacer& pacer_;
+    };
+
+private:
+    void Paint();
+    void StopTimer();
+
+    // Under Wine one showing costs some 30 to 50 ms, mostly the list view's
+    // scroll bar redrawn after its count changes; every 200 ms keeps that to a
+    // small share while the newest line still shows within a quarter second.
+    PaintPace pace_{200};
+    HWND window_ = nullptr;
+    UINT_PTR timerId_ = 0;
+    bool timerRunning_ = false;
+    int holds_ = 0;
+};
+
+// The activity log's view: an owner-data list view in report form, one column
+// without a header, extended selection. The lines stay with the program; the
+// control is told their count and asks for the text of each line it draws
+// (LVN_GETDISPINFO), so that other programs and screen readers read them
+// through the control (LVM_GETITEMTEXT) as they did a list box's.
+class TLogView : public TWinControl, public ActivityLog {
+public:
+    // Shows its changes through the pacer; without one, at once.
+    void PaceWith(TPaintPacer& pacer) { pacer_ = &pacer; }
+
     void Add(const std::string& line) override;
+    // Repaints at once unless the pacer holds changes back.
     void Update() override;
     void ReplaceLast(const std::string& line) override;
     void InsertBeforeLast(const std::string& line) override;
     void Clear() override;
-    int Count() const override;
-    std::string Line(int index) const override;
+    int Count() const override { return lines_.Count(); }
+    std::string Line(int index) const override { return lines_.Line(index); }
 
-    // The height of a line; at least the line height of the list's font.
-    void SetItemHeight(int pixelsAt96);
-    // The width that the horizontal scroll bar lets the user see.
-    void SetScrollWidth(int pixelsAt96);
+    // Tells the control what changed since the last call: the line count and
+    // the lines to draw anew, and brings the newest line into view.
+    void ShowChanges();
+    // The width of the one column, which the horizontal scroll bar lets the user see.
+    void SetColumnWidth(int pixelsAt96);
 
 protected:
     CreateParams Params() const override;
+    void Created() override;
+    bool Notify(NMHDR& header, LRESULT& result) override;
+
+private:
+    void Changed();
+
+    LogLines lines_;
+    TPaintPacer* pacer_ = nullptr;
+    int shownCount_ = 0;
 };
 
 // A status bar with one panel that spans the whole bar, and a size grip.

@@ -6,3 +6,7 @@ std::string FormatMessage1(const std::string& messageTemplate, const std::string
     if (const auto at = text.find("%s"); at != std::string::npos) text.replace(at, 2, argument);
     return text;
 }
+
+std::string FileErrorText(const std::string& path, const std::string& message) {
+    return "> " + path + "\r\n\r\n" + message;
+}

@@ -15,11 +15,6 @@ public:
     using Exception::Exception;
 };
 
-class EFCreateError : public Exception {
-public:
-    using Exception::Exception;
-};
-
 class EStringListError : public Exception {
 public:
     using Exception::Exception;
@@ -42,3 +37,6 @@ public:
 
 // Replaces the first "%s" of a message template with the argument.
 std::string FormatMessage1(const std::string& messageTemplate, const std::string& argument);
+
+// The text of a file error box: "> ", the full path, CR LF CR LF, the message.
+std::string FileErrorText(const std::string& path, const std::string& message);

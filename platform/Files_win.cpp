@@ -1,31 +1,40 @@
-// File existence and whole-file reading over the Win32 file API.
+// File existence and whole-file reading over the Win32 wide file API.
 #include "platform/Errors.h"
 #include "platform/FileHandle_win.h"
 #include "platform/Files.h"
+#include "platform/WidePath_win.h"
 
-bool FileExists(const std::string& path) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+bool FileExists(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(ApiPath(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-std::string ReadFileBytes(const std::string& path) {
+void ReadFileChunks(const std::wstring& path,
+                    const std::function<bool(std::string_view)>& consume) {
     // A read error halfway is reported like an open error: either way the
     // file's text cannot be had.
     const auto cannotOpen = [&] {
-        return EFOpenError(FormatMessage1("ファイル %s は開けません", path));
+        return EFOpenError(FormatMessage1("ファイル %s は開けません", AnsiFromWide(path)));
     };
-    const FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const FileHandle file(CreateFileW(ApiPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!file.Valid()) throw cannotOpen();
-    std::string bytes;
-    LARGE_INTEGER size{};
-    if (GetFileSizeEx(file.Get(), &size)) bytes.reserve(static_cast<size_t>(size.QuadPart));
-    std::string chunk(1u << 16, '\0');
+    // One buffer for every file this thread reads: a walk over thousands of
+    // files allocates nothing per file.
+    thread_local std::string buffer(1u << 18, '\0');
     for (;;) {
         DWORD got = 0;
-        if (!ReadFile(file.Get(), chunk.data(), static_cast<DWORD>(chunk.size()), &got, nullptr))
+        if (!ReadFile(file.Get(), buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr))
             throw cannotOpen();
-        if (got == 0) return bytes;
-        bytes.append(chunk, 0, got);
+        if (got == 0 || !consume(std::string_view(buffer.data(), got))) return;
     }
+}
+
+std::string ReadFileBytes(const std::wstring& path) {
+    std::string bytes;
+    ReadFileChunks(path, [&](std::string_view chunk) {
+        bytes.append(chunk);
+        return true;
+    });
+    return bytes;
 }

@@ -3,6 +3,7 @@
 
 #include "platform/Errors.h"
 #include "platform/Files.h"
+#include "platform/WidePath_win.h"
 #include "tests/WinFixtures.h"
 
 namespace {
@@ -20,22 +21,22 @@ class Files : public ::testing::Test {
 
 TEST_F(Files, ExistsForFilesOnly) {
     WriteTestFile(file, "x");
-    EXPECT_TRUE(FileExists(file));
-    EXPECT_FALSE(FileExists(root + "\\folder"));
-    EXPECT_FALSE(FileExists(root + "\\missing.htm"));
+    EXPECT_TRUE(FileExists(WideFromAnsi(file)));
+    EXPECT_FALSE(FileExists(WideFromAnsi(root + "\\folder")));
+    EXPECT_FALSE(FileExists(WideFromAnsi(root + "\\missing.htm")));
 }
 
 TEST_F(Files, ReadsEveryByteOfALargeFile) {
     std::string bytes = "a\0b\r\n"s;
     for (int i = 0; bytes.size() < 300000; ++i) bytes += std::to_string(i) + "\n";
     WriteTestFile(file, bytes);
-    EXPECT_EQ(ReadFileBytes(file), bytes);
+    EXPECT_EQ(ReadFileBytes(WideFromAnsi(file)), bytes);
 }
 
 TEST_F(Files, ReadsWhileAnotherProgramReads) {
     WriteTestFile(file, "text");
     const HeldFile reader(file, GENERIC_READ, FILE_SHARE_READ);
-    EXPECT_EQ(ReadFileBytes(file), "text");
+    EXPECT_EQ(ReadFileBytes(WideFromAnsi(file)), "text");
 }
 
 TEST_F(Files, CannotOpenRaisesWithThePath) {
@@ -43,7 +44,7 @@ TEST_F(Files, CannotOpenRaisesWithThePath) {
     const HeldFile writer(file, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
     for (const std::string& path : {root + "\\missing.htm", root + "\\folder", file}) {
         try {
-            ReadFileBytes(path);
+            ReadFileBytes(WideFromAnsi(path));
             ADD_FAILURE() << path;
         } catch (const EFOpenError& error) {
             EXPECT_EQ(error.what(), "ファイル " + path + " は開けません");

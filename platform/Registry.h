@@ -6,9 +6,15 @@
 
 #include <string>
 
+// The two views of HKEY_LOCAL_MACHINE\Software on 64-bit Windows: a 32-bit
+// program's writes land in the 32-bit one (Wow6432Node). On 32-bit Windows
+// both flags are ignored and name the same key.
+inline constexpr REGSAM kRegistryViews[] = {KEY_WOW64_64KEY, KEY_WOW64_32KEY};
+
 class TRegistry {
 public:
-    // The access asked for by OpenKey; OpenKeyReadOnly asks for its own.
+    // The access asked for by OpenKey; OpenKeyReadOnly asks for its own, in
+    // the registry view that this access names (KEY_WOW64_64KEY or _32KEY).
     explicit TRegistry(REGSAM access = KEY_ALL_ACCESS) : access_(access) {}
     TRegistry(const TRegistry&) = delete;
     TRegistry& operator=(const TRegistry&) = delete;
@@ -27,8 +33,9 @@ public:
     // The value as text: empty without a current key, without that value or
     // for data of size 0; REG_SZ and REG_EXPAND_SZ up to the first NUL.
     // Raises ERegistryException for data of another type, or when fetching
-    // the data fails after its size was found.
-    std::string ReadString(const std::string& name) const;
+    // the data fails after its size was found. Read as UTF-16, so that a
+    // path outside the ANSI code page keeps every character.
+    std::wstring ReadString(const std::string& name) const;
     // True when the value was deleted from the current key.
     bool DeleteValue(const std::string& name);
 

@@ -1,12 +1,25 @@
-// The registry accessor over the ANSI registry API.
+// The registry accessor: keys through the ANSI API, the marker's text as UTF-16.
 #include "platform/Registry.h"
 
 #include "platform/Errors.h"
 
 namespace {
 
+// The bits of an access mask that choose the registry view.
+constexpr REGSAM kViewBits = KEY_WOW64_64KEY | KEY_WOW64_32KEY;
+
 std::string RelativeToRoot(const std::string& key) {
     return (!key.empty() && key[0] == '\\') ? key.substr(1) : key;
+}
+
+// Value names are ANSI text, as everywhere in the program.
+std::wstring WideOf(const std::string& ansi) {
+    if (ansi.empty()) return {};
+    const int length = MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()),
+                                           nullptr, 0);
+    std::wstring wide(static_cast<size_t>(length), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), wide.data(), length);
+    return wide;
 }
 
 }  // namespace
@@ -32,9 +45,10 @@ bool TRegistry::OpenKey(const std::string& key, bool canCreate) {
 }
 
 bool TRegistry::OpenKeyReadOnly(const std::string& key) {
-    return Open(key, KEY_READ) ||
-           Open(key, READ_CONTROL | KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS) ||
-           Open(key, KEY_QUERY_VALUE);
+    const REGSAM view = access_ & kViewBits;
+    return Open(key, KEY_READ | view) ||
+           Open(key, READ_CONTROL | KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS | view) ||
+           Open(key, KEY_QUERY_VALUE | view);
 }
 
 void TRegistry::CloseKey() {
@@ -42,22 +56,25 @@ void TRegistry::CloseKey() {
     current_ = nullptr;
 }
 
-std::string TRegistry::ReadString(const std::string& name) const {
+std::wstring TRegistry::ReadString(const std::string& name) const {
     if (current_ == nullptr) return {};
+    const std::wstring wideName = WideOf(name);
     DWORD type = 0;
     DWORD size = 0;
-    if (RegQueryValueExA(current_, name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
+    if (RegQueryValueExW(current_, wideName.c_str(), nullptr, &type, nullptr, &size) !=
+            ERROR_SUCCESS ||
         size == 0)
         return {};
     if (type != REG_SZ && type != REG_EXPAND_SZ)
         throw ERegistryException(FormatMessage1("'%s' のデータ型が不正です", name));
-    std::string data(size, '\0');
+    // Sizes are in bytes; an odd size still gets room for its last byte.
+    std::wstring data((size + 1) / sizeof(wchar_t), L'\0');
     DWORD fetched = size;
-    if (RegQueryValueExA(current_, name.c_str(), nullptr, &type,
+    if (RegQueryValueExW(current_, wideName.c_str(), nullptr, &type,
                          reinterpret_cast<BYTE*>(data.data()), &fetched) != ERROR_SUCCESS)
         throw ERegistryException(FormatMessage1("'%s' の取得に失敗しました", name));
-    data.resize(fetched);
-    if (const auto nul = data.find('\0'); nul != std::string::npos) data.resize(nul);
+    data.resize((fetched + 1) / sizeof(wchar_t));
+    if (const auto nul = data.find(L'\0'); nul != std::wstring::npos) data.resize(nul);
     return data;
 }
 

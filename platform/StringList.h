@@ -27,11 +27,10 @@ public:
     // Kept for callers that set it; comparisons always ignore case.
     bool CaseSensitive = false;
 
-    // File forms. Windows only. LoadFromFile lets others read meanwhile, not
-    // write, and leaves the list unchanged when it raises EFOpenError;
-    // SaveToFile creates the file anew and raises EFCreateError on failure.
-    void LoadFromFile(const std::string& path);
-    void SaveToFile(const std::string& path) const;
+    // Loads a text file (Windows only), letting others read meanwhile, not
+    // write; leaves the list unchanged when it raises EFOpenError, whose
+    // message carries the path's ANSI form.
+    void LoadFromFile(const std::wstring& path);
 
     const std::vector<std::string>& Lines() const { return lines_; }
 

@@ -167,6 +167,14 @@ LRESULT TWinControl::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             break;
         }
+        case WM_NOTIFY: {
+            auto& header = *reinterpret_cast<NMHDR*>(lParam);
+            LRESULT result = 0;
+            if (TWinControl* control = FromHandle(header.hwndFrom);
+                control && control->Notify(header, result))
+                return result;
+            break;
+        }
         case WM_SIZE:
             ArrangeChildren();
             return 0;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "ui/ActivityLog.h"
+#include "platform/ActivityLog.h"
 
 class ScanHost {
 public:

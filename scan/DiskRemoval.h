@@ -12,7 +12,8 @@
 // a message box. The system folder template is left out of the run. Each
 // file gets one log line; the closing status gives the five counts. A stop
 // request ends the run before the next file. A failure of the infection test
-// ends the command after its closing part and passes on.
-void RemoveVirusFromFolder(CommandHost& host, const std::string& folderName,
-                           const std::string& extensionList,
-                           const std::string& systemFolderTemplate);
+// ends the command after its closing part and passes on. Log lines and
+// boxes show the paths in their ANSI form.
+void RemoveVirusFromFolder(CommandHost& host, const std::wstring& folderName,
+                           const std::wstring& extensionList,
+                           const std::wstring& systemFolderTemplate);

@@ -3,21 +3,23 @@
 
 #include "scan/DiskRemoval.h"
 
-#include "engine/Infection.h"
+#include <algorithm>
+
+#include "engine/CheckInfection.h"
 #include "engine/Verdict.h"
-#include "platform/AnsiText.h"
+#include "platform/Errors.h"
 #include "platform/Files.h"
-#include "platform/StringList.h"
+#include "platform/WidePath_win.h"
+#include "platform/WideText.h"
 #include "scan/FolderScanner.h"
 #include "scan/LongCommand.h"
 #include "scan/PathParts.h"
 #include "scan/StatusTexts.h"
-#include "ui/HelpFiles.h"
 
 namespace {
 
-void ShowTemplateDeletionError(void* owner, const std::string& path) {
-    const std::string text = FileErrorText(path,
+void ShowTemplateDeletionError(void* owner, const std::wstring& path) {
+    const std::string text = FileErrorText(AnsiFromWide(path),
                                            "ファイルの削除に失敗しました\r\n"
                                            "ライトプロテクトがされてないか、ファイルが使用中でないかを\r\n"
                                            "チェックの後、新たに駆除を実行して下さい\r\n\r\n処理は中断されます");
@@ -30,29 +32,29 @@ public:
     explicit FolderRemoval(CommandHost& host) : host_(host), log_(host.Log()) {}
 
     // Handles every file until the end, a stop request or an abort.
-    void HandleFiles(const TStringList& files);
+    void HandleFiles(const std::vector<std::wstring>& files);
     const RemovalCounts& Counts() const { return counts_; }
 
 private:
     // Deletes an infected folder template and the desktop.ini beside it;
     // false when the template stays.
-    bool DeleteFolderTemplate(const std::string& path);
+    bool DeleteFolderTemplate(const std::wstring& path);
 
     CommandHost& host_;
     ActivityLog& log_;
     RemovalCounts counts_;
 };
 
-void FolderRemoval::HandleFiles(const TStringList& files) {
-    const int count = files.Count();
+void FolderRemoval::HandleFiles(const std::vector<std::wstring>& files) {
+    const int count = static_cast<int>(files.size());
     for (int i = 0; i < count; ++i) {
         if (host_.StopRequested()) return;
-        const std::string& path = files.Strings(i);
-        PendingLine line(log_, path);
+        const std::wstring& path = files[i];
+        PendingLine line(log_, AnsiFromWide(path));
         std::string outcome;
         if (CheckInfection(path) <= 0) {
             outcome = "正常";
-        } else if (AnsiUpperCase(FileNameOf(path)) == "FOLDER.HTT") {
+        } else if (WideUpperCase(FileNameOf(path)) == L"FOLDER.HTT") {
             if (!DeleteFolderTemplate(path)) {
                 ShowTemplateDeletionError(host_.OwnerWindow(), path);
                 ++counts_.failed;
@@ -73,14 +75,14 @@ void FolderRemoval::HandleFiles(const TStringList& files) {
     }
 }
 
-bool FolderRemoval::DeleteFolderTemplate(const std::string& path) {
-    const std::string desktopIni = DesktopIniBeside(path);
+bool FolderRemoval::DeleteFolderTemplate(const std::wstring& path) {
+    const std::wstring desktopIni = DesktopIniBeside(path);
     if (FileExists(desktopIni)) {
         if (DeleteToRecycleBin(host_.OwnerWindow(), desktopIni) == 0) {
-            log_.InsertBeforeLast(desktopIni + " -> 削除");
+            log_.InsertBeforeLast(AnsiFromWide(desktopIni) + " -> 削除");
             ++counts_.deleted;
         } else {
-            log_.InsertBeforeLast(desktopIni + " -> 削除失敗");
+            log_.InsertBeforeLast(AnsiFromWide(desktopIni) + " -> 削除失敗");
             ++counts_.failed;
         }
     }
@@ -89,24 +91,31 @@ bool FolderRemoval::DeleteFolderTemplate(const std::string& path) {
 
 }  // namespace
 
-void RemoveVirusFromFolder(CommandHost& host, const std::string& folderName,
-                           const std::string& extensionList,
-                           const std::string& systemFolderTemplate) {
+void RemoveVirusFromFolder(CommandHost& host, const std::wstring& folderName,
+                           const std::wstring& extensionList,
+                           const std::wstring& systemFolderTemplate) {
     ActivityLog& log = host.Log();
-    log.Add(host.TimeStamp() + " -> \"" + folderName + "\"の駆除を実行");
+    const std::string shownFolder = AnsiFromWide(folderName);
+    log.Add(host.TimeStamp() + " -> \"" + shownFolder + "\"の駆除を実行");
     log.Update();
 
-    TStringList collected;
+    std::vector<std::wstring> collected;
     FolderRemoval removal(host);
-    LongCommand command(host, " - [駆除中]",
-                        [&] { return RemovalStatus(collected.Count(), removal.Counts()); });
+    LongCommand command(host, " - [駆除中]", [&] {
+        return RemovalStatus(static_cast<int>(collected.size()), removal.Counts());
+    });
 
     CollectFiles(host, collected, WithoutTrailingBackslash(folderName), extensionList, true);
     // The system removal cleans the system folder template in place; deleting
     // it here would take it from the system.
-    if (const int at = collected.IndexOf(systemFolderTemplate); at >= 0) collected.Delete(at);
+    const auto isTemplate = [&](const std::wstring& path) {
+        return WideSameText(path, systemFolderTemplate);
+    };
+    if (const auto at = std::find_if(collected.begin(), collected.end(), isTemplate);
+        at != collected.end())
+        collected.erase(at);
     removal.HandleFiles(collected);
 
     command.Close();
-    log.Add(host.TimeStamp() + " -> \"" + folderName + "\"の駆除を完了");
+    log.Add(host.TimeStamp() + " -> \"" + shownFolder + "\"の駆除を完了");
 }

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "platform/Errors.h"
+#include "platform/WidePath_win.h"
 #include "scan/ScanFixtures_win_test.h"
 #include "scan/TestCommandHost.h"
 #include "tests/WinFixtures.h"
@@ -40,7 +41,7 @@ protected:
     std::string systemTemplate = "C:\\NOWHERE\\Web\\FOLDER.HTT";
 
     void Remove(const std::string& folder) {
-        RemoveVirusFromFolder(host, folder, kTargets, systemTemplate);
+        RemoveVirusFromFolder(host, WideFromAnsi(folder), kTargets, WideFromAnsi(systemTemplate));
     }
     std::string StartLine(const std::string& folder) const { return kStamp + folder + "\"の駆除を実行"; }
     std::string EndLine(const std::string& folder) const { return kStamp + folder + "\"の駆除を完了"; }

@@ -15,7 +15,7 @@ public:
     ~DropHandle() { DragFinish(drop_); }
 
     // The dropped paths in the shell's order, each read whole, however long.
-    std::vector<std::string> Paths() const;
+    std::vector<std::wstring> Paths() const;
 
 private:
     HDROP drop_;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/WidePath_win.h"
 #include "scan/DropFiles_win_test.h"
 
 namespace {
@@ -13,9 +14,20 @@ TEST(DropHandle, ReadsEveryPathWholeInTheShellsOrderAndReleasesTheHandle) {
     const HDROP drop = MakeDrop(paths);
     {
         const DropHandle handle(drop);
-        EXPECT_EQ(handle.Paths(), paths);
+        std::vector<std::string> read;
+        for (const auto& path : handle.Paths()) read.push_back(AnsiFromWide(path));
+        EXPECT_EQ(read, paths);
     }
     EXPECT_EQ(GlobalFlags(drop), static_cast<UINT>(GMEM_INVALID_HANDLE));
+}
+
+// The shell of a real system hands over wide names: every name comes back
+// as it is, those that no code page holds too.
+TEST(DropHandle, ReadsWideNamesOfAnyScriptAndLength) {
+    const std::vector<std::wstring> paths{L"C:\\\u20acuro.htm", L"C:\\\ud55c\\\U0001F600.htm",
+                                          L"C:\\" + std::wstring(300, L'\u00e9') + L".htm"};
+    const DropHandle handle(MakeDrop(paths));
+    EXPECT_EQ(handle.Paths(), paths);
 }
 
 }  // namespace

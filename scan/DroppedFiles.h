@@ -12,5 +12,6 @@
 // when their extension is a target extension, whatever their size. Each kept
 // file gets one log line ending in "感染" or "正常". A failure of the
 // infection test ends the command after its closing part and passes on.
-void CheckDroppedFiles(CommandHost& host, const std::vector<std::string>& droppedPaths,
-                       const std::string& extensionList);
+// Log lines show the paths in their ANSI form.
+void CheckDroppedFiles(CommandHost& host, const std::vector<std::wstring>& droppedPaths,
+                       const std::wstring& extensionList);

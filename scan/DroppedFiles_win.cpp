@@ -1,40 +1,40 @@
 // The dropped-files check.
 #include "scan/DroppedFiles.h"
 
-#include "engine/Infection.h"
+#include "engine/CheckInfection.h"
 #include "platform/Files.h"
-#include "platform/StringList.h"
+#include "platform/WidePath_win.h"
 #include "scan/FolderScanner.h"
 #include "scan/LongCommand.h"
 #include "scan/PathParts.h"
 #include "scan/StatusTexts.h"
 
-void CheckDroppedFiles(CommandHost& host, const std::vector<std::string>& droppedPaths,
-                       const std::string& extensionList) {
+void CheckDroppedFiles(CommandHost& host, const std::vector<std::wstring>& droppedPaths,
+                       const std::wstring& extensionList) {
     ActivityLog& log = host.Log();
     log.Add(host.TimeStamp() + " -> Ｄ＆Ｄファイルのチェックを開始");
     log.Update();
 
-    TStringList collected;
+    std::vector<std::wstring> collected;
     int infected = 0;
     LongCommand command(host, " - [調査中]",
-                        [&] { return DropCheckStatus(collected.Count(), infected); });
+                        [&] { return DropCheckStatus(static_cast<int>(collected.size()), infected); });
 
-    for (const std::string& path : droppedPaths) {
+    for (const std::wstring& path : droppedPaths) {
         if (!FileExists(path))
             CollectFiles(host, collected, path, extensionList, true);
         else if (HasTargetExtension(path, extensionList))
-            collected.Add(path);
+            collected.push_back(path);
     }
 
-    const int count = collected.Count();
+    const int count = static_cast<int>(collected.size());
     for (int i = 0; i < count; ++i) {
-        const std::string& path = collected.Strings(i);
+        const std::wstring& path = collected[i];
         if (CheckInfection(path) > 0) {
-            log.Add(path + " -> 感染");
+            log.Add(AnsiFromWide(path) + " -> 感染");
             ++infected;
         } else {
-            log.Add(path + " -> 正常");
+            log.Add(AnsiFromWide(path) + " -> 正常");
         }
         host.SetStatusText(ProgressStatus(i, count));
         if (host.StopRequested()) break;

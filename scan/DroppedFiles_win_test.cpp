@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Errors.h"
+#include "platform/WidePath_win.h"
 #include "scan/ScanFixtures_win_test.h"
 #include "scan/TestCommandHost.h"
 #include "tests/WinFixtures.h"
@@ -20,7 +21,11 @@ protected:
     FixtureTree tree{"C:\\qs_drop"};
     TestCommandHost host;
 
-    void Check(const Strings& paths) { CheckDroppedFiles(host, paths, kTargets); }
+    void Check(const Strings& paths) {
+        std::vector<std::wstring> dropped;
+        for (const auto& path : paths) dropped.push_back(WideFromAnsi(path));
+        CheckDroppedFiles(host, dropped, kTargets);
+    }
     void ExpectIdleAgain() const {
         EXPECT_EQ(host.captions, (Strings{" - [調査中]", ""}));
         EXPECT_EQ(host.busyChanges, (std::vector<bool>{true, false}));

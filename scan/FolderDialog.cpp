@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/Controls.h"
+#include "platform/WidePath_win.h"
 
 namespace {
 
@@ -30,32 +31,41 @@ private:
     bool initialized_;
 };
 
+// The longest path that the file system takes, in characters.
+constexpr DWORD kMaxLongPath = 32768;
+
 }  // namespace
 
 TFolderDlg::TFolderDlg(TWinControl* owner) : owner_(owner) {}
 
 bool TFolderDlg::Execute() {
     const ComScope com;
-    BROWSEINFOA info{};
+    const std::wstring title = WideFromAnsi(FTitle);
+    const std::wstring root = WideFromAnsi(FRoot);
+    BROWSEINFOW info{};
     info.hwndOwner = owner_ ? owner_->Handle() : nullptr;
-    info.lpszTitle = FTitle.c_str();
+    info.lpszTitle = title.c_str();
     info.ulFlags = BIF_RETURNONLYFSDIRS;
-    if (!FRoot.empty()) {
+    if (!root.empty()) {
         info.lpfn = BrowseCallback;
-        info.lParam = reinterpret_cast<LPARAM>(FRoot.c_str());
+        info.lParam = reinterpret_cast<LPARAM>(root.c_str());
     }
-    const ItemList chosen(SHBrowseForFolderA(&info));
+    const ItemList chosen(SHBrowseForFolderW(&info));
     FFolderName.clear();
     if (!chosen) return false;
-    char path[MAX_PATH + 1] = {};
+    // The wide form gives the real name of any folder, and the Ex form one
+    // of any length.
+    std::wstring path(kMaxLongPath, L'\0');
+    if (!SHGetPathFromIDListEx(chosen.get(), path.data(), kMaxLongPath, GPFIDL_DEFAULT)) return false;
+    path.resize(path.find(L'\0'));
     // An item without a path is not a choice: an empty folder name would
     // stand for the root of the current drive.
-    if (!SHGetPathFromIDListA(chosen.get(), path) || path[0] == '\0') return false;
+    if (path.empty()) return false;
     FFolderName = path;
     return true;
 }
 
 int CALLBACK TFolderDlg::BrowseCallback(HWND dialog, UINT message, LPARAM, LPARAM data) {
-    if (message == BFFM_INITIALIZED) SendMessageA(dialog, BFFM_SETSELECTIONA, TRUE, data);
+    if (message == BFFM_INITIALIZED) SendMessageW(dialog, BFFM_SETSELECTIONW, TRUE, data);
     return 0;
 }

@@ -18,9 +18,9 @@ public:
     // The folder selected when the dialog opens; empty: no preselection.
     const std::string& Root() const { return FRoot; }
     void SetRoot(const std::string& value) { FRoot = value; }
-    // The chosen folder: a drive root with its backslash, other folders
-    // without; empty after a cancel.
-    const std::string& FolderName() const { return FFolderName; }
+    // The chosen folder as the file system names it: a drive root with its
+    // backslash, other folders without; empty after a cancel.
+    const std::wstring& FolderName() const { return FFolderName; }
 
     // Shows the dialog modally over the owner; true when a folder of the file
     // system was chosen.
@@ -30,5 +30,6 @@ private:
     static int CALLBACK BrowseCallback(HWND dialog, UINT message, LPARAM param, LPARAM data);
 
     TWinControl* owner_;
-    std::string FTitle, FRoot, FFolderName;
+    std::string FTitle, FRoot;
+    std::wstring FFolderName;
 };

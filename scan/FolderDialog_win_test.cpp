@@ -4,13 +4,45 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/WidePath_win.h"
 #include "scan/DialogDriver_win_test.h"
 #include "scan/ScanFixtures_win_test.h"
+#include "tests/WideFixtures.h"
 
 namespace {
 
 class FolderDialog : public ::testing::Test {
 protected:
+    // Makes the folders, each with an access time of now. Wine's shell keeps
+    // a folder's last access time in the item it makes for the folder, and
+    // the dialog finds the preselected folder by comparing the items it
+    // parsed from the path with those it lists. Linux (relatime) moves the
+    // access time of a folder that has changed since its last reading when
+    // the dialog reads it between the two, so the items differed whenever
+    // that move crossed the 2-second step of the stored time, and the
+    // preselection was lost. An access time later than the last change
+    // stays, as Windows, which by default does not keep access times, has it.
+    void Folders(const std::string& relative) {
+        tree.Folder(relative);
+        // A little ahead: the system clock that gives "now" is coarser than
+        // the one that stamps the changes.
+        FILETIME now{};
+        GetSystemTimeAsFileTime(&now);
+        ULARGE_INTEGER ahead{{now.dwLowDateTime, now.dwHighDateTime}};
+        ahead.QuadPart += 10'000'000ULL * 10;
+        now = {ahead.LowPart, ahead.HighPart};
+        const std::string root = tree.Path("").substr(0, tree.Path("").size() - 1);
+        for (std::string path = tree.Path(relative); path.size() >= root.size();
+             path.resize(path.rfind('\\'))) {
+            const HANDLE folder =
+                CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+            ASSERT_NE(folder, INVALID_HANDLE_VALUE) << path;
+            SetFileTime(folder, nullptr, &now, nullptr);
+            CloseHandle(folder);
+        }
+    }
+
     FixtureTree tree{"C:\\qs_pick"};
     TFolderDlg dialog{nullptr};
 };
@@ -18,31 +50,23 @@ protected:
 TEST_F(FolderDialog, PropertiesAreEmptyAfterConstruction) {
     EXPECT_EQ(dialog.Title(), "");
     EXPECT_EQ(dialog.Root(), "");
-    EXPECT_EQ(dialog.FolderName(), "");
+    EXPECT_EQ(dialog.FolderName(), L"");
 }
 
 TEST_F(FolderDialog, OpensWithRootSelectedAndReturnsTheChosenFolder) {
-    tree.Folder("sub\\deeper");
+    Folders("sub\\deeper");
     dialog.SetTitle("駆除するフォルダを選択して下さい");
     dialog.SetRoot(tree.Path("sub\\deeper"));
     std::vector<std::string> branch;
-    // Wine's dialog now and then drops a preselection sent while it is still
-    // filling its tree and then shows no selection at all; a dialog that
-    // never selects the folder fails every try.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        DialogDriver driver(
-            [&](HWND box) {
-                branch = SelectedBranch(box);
-                return branch.size() >= 3 && branch[0] == "deeper";
-            },
-            PressOk, 100);
-        const bool chosen = dialog.Execute();
-        if (driver.GaveUp() && branch.empty()) continue;
-        EXPECT_TRUE(chosen);
-        EXPECT_FALSE(driver.GaveUp());
-        break;
-    }
-    EXPECT_EQ(dialog.FolderName(), tree.Path("sub\\deeper"));
+    DialogDriver driver(
+        [&](HWND box) {
+            branch = SelectedBranch(box);
+            return branch.size() >= 3 && branch[0] == "deeper";
+        },
+        PressOk);
+    EXPECT_TRUE(dialog.Execute());
+    EXPECT_FALSE(driver.GaveUp());
+    EXPECT_EQ(dialog.FolderName(), WideFromAnsi(tree.Path("sub\\deeper")));
     ASSERT_GE(branch.size(), 3u);
     EXPECT_EQ(branch[1], "sub");
     EXPECT_EQ(branch[2], "qs_pick");
@@ -58,11 +82,11 @@ TEST_F(FolderDialog, DriveRootComesBackWithItsBackslash) {
         PressOk);
     EXPECT_TRUE(dialog.Execute());
     EXPECT_FALSE(driver.GaveUp());
-    EXPECT_EQ(dialog.FolderName(), "C:\\");
+    EXPECT_EQ(dialog.FolderName(), L"C:\\");
 }
 
 TEST_F(FolderDialog, CancelAfterAChoiceGivesFalseAndAnEmptyName) {
-    tree.Folder("sub");
+    Folders("sub");
     dialog.SetRoot(tree.Path("sub"));
     {
         std::vector<std::string> branch;
@@ -74,10 +98,30 @@ TEST_F(FolderDialog, CancelAfterAChoiceGivesFalseAndAnEmptyName) {
             PressOk);
         ASSERT_TRUE(dialog.Execute()) << (branch.empty() ? "-" : branch[0]) << branch.size();
     }
-    ASSERT_EQ(dialog.FolderName(), tree.Path("sub"));
+    ASSERT_EQ(dialog.FolderName(), WideFromAnsi(tree.Path("sub")));
     DialogDriver driver([](HWND) { return true; }, PressCancel);
     EXPECT_FALSE(dialog.Execute());
-    EXPECT_EQ(dialog.FolderName(), "");
+    EXPECT_EQ(dialog.FolderName(), L"");
+}
+
+// The chosen folder comes back by its real name, whatever the code page.
+TEST_F(FolderDialog, FolderOutsideTheCodePageComesBackByItsRealName) {
+    const std::wstring folder = WideFromAnsi(tree.Root()) + L"\\\u20acuro \ud55c";
+    MakeFolders(folder);
+    int polls = 0;
+    DialogDriver driver(
+        [&](HWND box) {
+            const auto branch = SelectedBranch(box);
+            if (!branch.empty() && branch[0] == "?uro ?") return true;
+            // Wine drops a selection that arrives while it still fills its
+            // tree; the user, too, would choose the folder again.
+            if (polls++ % 10 == 0)
+                SendMessageW(box, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(folder.c_str()));
+            return false;
+        },
+        PressOk);
+    EXPECT_TRUE(dialog.Execute());
+    EXPECT_EQ(dialog.FolderName(), folder);
 }
 
 // Items outside the file system cannot be confirmed.

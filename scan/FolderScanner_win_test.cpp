@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/WidePath_win.h"
 #include "scan/ScanFixtures_win_test.h"
 #include "scan/TestCommandHost.h"
 
@@ -21,9 +22,12 @@ class FolderScanner : public ::testing::Test {
 protected:
     FixtureTree tree{"C:\\qs_scan"};
     TestCommandHost host;
-    TStringList list;
+    std::vector<std::wstring> found;
 
-    int Collect(const std::string& start) { return CollectFiles(host, list, start, kTargets, true); }
+    int Collect(const std::string& start) {
+        return CollectFiles(host, found, WideFromAnsi(start), kTargets, true);
+    }
+    Strings Listed() const { return AnsiLines(found); }
     std::string P(const std::string& relative) const { return tree.Path(relative); }
 };
 
@@ -38,7 +42,7 @@ TEST_F(FolderScanner, ListsTargetFilesOfAnyAttributes) {
     SetFileAttributesA(hiddenFolder.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_DIRECTORY);
 
     EXPECT_EQ(Collect(tree.Root()), 7);
-    EXPECT_EQ(Sorted(list.Lines()), Sorted({P("a.htm"), P("B.HTML"), P("c.Vbs"), P(".htm"),
+    EXPECT_EQ(Sorted(Listed()), Sorted({P("a.htm"), P("B.HTML"), P("c.Vbs"), P(".htm"),
                                             P("notes.txt.vbs"), P("hidden.asp"), P("hid\\in.php")}));
     EXPECT_EQ(host.statuses.back(), "7のファイル");
 }
@@ -63,7 +67,7 @@ TEST_F(FolderScanner, WalksDepthFirstInTheFileSystemsOrder) {
         }
     }
     EXPECT_EQ(Collect(tree.Root()), 3);
-    EXPECT_EQ(list.Lines(), expected);
+    EXPECT_EQ(Listed(), expected);
     EXPECT_EQ(host.statuses, (Strings{"0 / 0 : " + tree.Root(), statusInSub, "3のファイル"}));
     EXPECT_EQ(host.messagePasses, 2);
 }
@@ -94,10 +98,10 @@ TEST_F(FolderScanner, SizeOptionKeepsOnlyFilesLargerThan10240Bytes) {
 
     host.skipSmallFiles = true;
     EXPECT_EQ(Collect(tree.Root()), 2);
-    EXPECT_EQ(Sorted(list.Lines()), Sorted({P("large.htm"), P("huge.htm")}));
+    EXPECT_EQ(Sorted(Listed()), Sorted({P("large.htm"), P("huge.htm")}));
 
     host.skipSmallFiles = false;
-    list.Clear();
+    found.clear();
     EXPECT_EQ(Collect(tree.Root()), 4);
 }
 
@@ -106,14 +110,14 @@ TEST_F(FolderScanner, SkipsOnlyEntriesNamedExactlyTemporaryInternetFiles) {
     tree.File("b\\temporary internet files\\kept.htm");
     tree.File("c\\Temporary Internet Files\\start.htm");
     EXPECT_EQ(Collect(tree.Root()), 1);
-    EXPECT_EQ(list.Lines(), Strings{P("b\\temporary internet files\\kept.htm")});
+    EXPECT_EQ(Listed(), Strings{P("b\\temporary internet files\\kept.htm")});
     for (const auto& status : host.statuses)
         EXPECT_EQ(status.find("Temporary"), std::string::npos) << status;
 
     // Only entries are tested: a start folder of that name is walked.
-    list.Clear();
+    found.clear();
     EXPECT_EQ(Collect(P("c\\Temporary Internet Files")), 1);
-    EXPECT_EQ(list.Lines(), Strings{P("c\\Temporary Internet Files\\start.htm")});
+    EXPECT_EQ(Listed(), Strings{P("c\\Temporary Internet Files\\start.htm")});
 }
 
 TEST_F(FolderScanner, DoesNotEnterFolderLinks) {
@@ -125,7 +129,7 @@ TEST_F(FolderScanner, DoesNotEnterFolderLinks) {
     ASSERT_TRUE(GetFileAttributesA(P("loop").c_str()) & FILE_ATTRIBUTE_REPARSE_POINT);
 
     EXPECT_EQ(Collect(tree.Root()), 2);
-    EXPECT_EQ(Sorted(list.Lines()), Sorted({P("a.htm"), P("elsewhere\\b.htm")}));
+    EXPECT_EQ(Sorted(Listed()), Sorted({P("a.htm"), P("elsewhere\\b.htm")}));
     // The start folder, elsewhere and sub are entered; no link is.
     EXPECT_EQ(host.statuses.size(), 4u);
     for (const auto& status : host.statuses) {
@@ -149,7 +153,7 @@ TEST_F(FolderScanner, StopRequestSeenOnEnteringAFolder) {
         if (host.statuses.back().find(P("deep\\s")) != std::string::npos) host.stopRequested = true;
     };
     EXPECT_EQ(Collect(tree.Root()), 2);
-    EXPECT_EQ(Sorted(list.Lines()), Sorted({P("r.htm"), P("deep\\f.htm")}));
+    EXPECT_EQ(Sorted(Listed()), Sorted({P("r.htm"), P("deep\\f.htm")}));
     int entered = 0;
     for (const auto& status : host.statuses) {
         EXPECT_EQ(status.find("inner"), std::string::npos) << status;
@@ -174,32 +178,32 @@ TEST_F(FolderScanner, StartFolderThatIsMissingOrAFileGivesNothing) {
         EXPECT_EQ(Collect(start), 0) << start;
         EXPECT_EQ(host.statuses, (Strings{"0 / 0 : " + start, "0のファイル"}));
     }
-    EXPECT_EQ(list.Count(), 0);
+    EXPECT_TRUE(found.empty());
 }
 
 TEST_F(FolderScanner, AppendsAfterEarlierLinesAndCountsOnlyThisCall) {
-    for (int i = 0; i < 5; ++i) list.Add("earlier " + std::to_string(i));
+    for (int i = 0; i < 5; ++i) found.push_back(L"earlier " + std::to_wstring(i));
     tree.File("a.htm");
     tree.File("b.vbs");
     tree.File("c\\d.asp");
     EXPECT_EQ(Collect(tree.Root()), 3);
-    ASSERT_EQ(list.Count(), 8);
-    EXPECT_EQ(list.Strings(0), "earlier 0");
-    EXPECT_EQ(list.Strings(4), "earlier 4");
+    ASSERT_EQ(found.size(), 8u);
+    EXPECT_EQ(found[0], L"earlier 0");
+    EXPECT_EQ(found[4], L"earlier 4");
 }
 
 TEST_F(FolderScanner, StartPathIsUsedAsGiven) {
     tree.File("a.htm");
     EXPECT_EQ(Collect(tree.Root() + "\\"), 1);
-    EXPECT_EQ(list.Lines(), Strings{tree.Root() + "\\\\a.htm"});
+    EXPECT_EQ(Listed(), Strings{tree.Root() + "\\\\a.htm"});
     EXPECT_EQ(host.statuses.front(), "0 / 0 : " + tree.Root() + "\\");
 }
 
 TEST_F(FolderScanner, WithoutRecursionListsTheStartFolderOnly) {
     tree.File("a.htm");
     tree.File("sub\\b.htm");
-    EXPECT_EQ(CollectFiles(host, list, tree.Root(), kTargets, false), 1);
-    EXPECT_EQ(list.Lines(), Strings{P("a.htm")});
+    EXPECT_EQ(CollectFiles(host, found, WideFromAnsi(tree.Root()), kTargets, false), 1);
+    EXPECT_EQ(Listed(), Strings{P("a.htm")});
 }
 
 }  // namespace

@@ -1,60 +1,55 @@
-// Extensions, names and folders of ANSI paths, double-byte names included.
+// Extensions, names and folders of wide paths, names outside Shift-JIS included.
 #include "scan/PathParts.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-const char* const kTargets = ".HTM;.HTML;.VBS;.HTT;.ASP;.JSP;.PHP;.MHT;";
+const wchar_t* const kTargets = L".HTM;.HTML;.VBS;.HTT;.ASP;.JSP;.PHP;.MHT;";
+
+std::string Narrow(std::wstring_view text) { return {text.begin(), text.end()}; }
 
 TEST(PathParts, TargetExtensionTest) {
     struct Case {
-        const char* path;
+        const wchar_t* path;
         bool target;
     };
     const Case cases[] = {
-        {"a.htm", true},          {"B.HTML", true},         {"c.Vbs", true},
-        {".htm", true},           {"x.HtM", true},          {"notes.txt.vbs", true},
-        {"d.txt", false},         {"e", false},             {"page.htm.txt", false},
-        {"x.ht", false},          {"x.h", false},           {"x.htmx", false},
-        {"x.", false},            {"x.;", false},           {"C:\\web.htm\\index", false},
-        {"C:\\web\\INDEX.HTM", true}, {"C:\\a.b\\c", false}, {"x.php", true},
-        {"x.asp", true},          {"x.jsp", true},          {"x.mht", true},
-        {"x.htt", true},          {"x.TM;", false},
+        {L"a.htm", true},          {L"B.HTML", true},         {L"c.Vbs", true},
+        {L".htm", true},           {L"x.HtM", true},          {L"notes.txt.vbs", true},
+        {L"d.txt", false},         {L"e", false},             {L"page.htm.txt", false},
+        {L"x.ht", false},          {L"x.h", false},           {L"x.htmx", false},
+        {L"x.", false},            {L"x.;", false},           {L"C:\\web.htm\\index", false},
+        {L"C:\\web\\INDEX.HTM", true}, {L"C:\\a.b\\c", false}, {L"x.php", true},
+        {L"x.asp", true},          {L"x.jsp", true},          {L"x.mht", true},
+        {L"x.htt", true},          {L"x.TM;", false},         {L"C:\\\u20acuro.htm", true},
+        {L"\ud55c\uad6d\uc5b4.vbs", true}, {L"\U0001F600.htm", true}, {L"x.\u20acx", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(HasTargetExtension(c.path, kTargets), c.target) << c.path;
+    for (const Case& c : cases)
+        EXPECT_EQ(HasTargetExtension(c.path, kTargets), c.target) << Narrow(c.path);
 }
 
 TEST(PathParts, ExtensionOfTakesTheLastDotOfTheLastName) {
-    EXPECT_EQ(ExtensionOf("page.htm.txt"), ".txt");
-    EXPECT_EQ(ExtensionOf("C:\\x.y\\name"), "");
-    EXPECT_EQ(ExtensionOf("C:\\x\\.htm"), ".htm");
-    EXPECT_EQ(ExtensionOf(""), "");
-}
-
-// "表" and "ソ" end in the byte 0x5C, the backslash.
-TEST(PathParts, TrailBytesAreNotBackslashes) {
-    EXPECT_EQ(FileNameOf("C:\\表\\FOLDER.HTT"), "FOLDER.HTT");
-    EXPECT_EQ(FileNameOf("C:\\x\\表FOLDER.HTT"), "表FOLDER.HTT");
-    EXPECT_EQ(WithoutTrailingBackslash("C:\\表"), "C:\\表");
-    EXPECT_EQ(WithoutTrailingBackslash("C:\\ソ\\"), "C:\\ソ");
-    EXPECT_EQ(DesktopIniBeside("C:\\表\\FOLDER.HTT"), "C:\\表\\desktop.ini");
-    EXPECT_EQ(DesktopIniBeside("C:\\x\\表.htt"), "C:\\x\\desktop.ini");
-    EXPECT_TRUE(HasTargetExtension("C:\\表.htm", kTargets));
+    EXPECT_EQ(ExtensionOf(L"page.htm.txt"), L".txt");
+    EXPECT_EQ(ExtensionOf(L"C:\\x.y\\name"), L"");
+    EXPECT_EQ(ExtensionOf(L"C:\\x\\.htm"), L".htm");
+    EXPECT_EQ(ExtensionOf(L""), L"");
 }
 
 TEST(PathParts, NamesAndFolders) {
-    EXPECT_EQ(FileNameOf("C:\\Sites\\folder.htt"), "folder.htt");
-    EXPECT_EQ(FileNameOf("name"), "name");
-    EXPECT_EQ(DesktopIniBeside("D:\\Sites\\Web\\Folder.Htt"), "D:\\Sites\\Web\\desktop.ini");
-    EXPECT_EQ(DesktopIniBeside("E:\\\\FOLDER.HTT"), "E:\\\\desktop.ini");
+    EXPECT_EQ(FileNameOf(L"C:\\Sites\\folder.htt"), L"folder.htt");
+    EXPECT_EQ(FileNameOf(L"C:\\\u8868\\FOLDER.HTT"), L"FOLDER.HTT");
+    EXPECT_EQ(FileNameOf(L"name"), L"name");
+    EXPECT_EQ(DesktopIniBeside(L"D:\\Sites\\Web\\Folder.Htt"), L"D:\\Sites\\Web\\desktop.ini");
+    EXPECT_EQ(DesktopIniBeside(L"E:\\\\FOLDER.HTT"), L"E:\\\\desktop.ini");
+    EXPECT_EQ(DesktopIniBeside(L"C:\\\u20ac\\FOLDER.HTT"), L"C:\\\u20ac\\desktop.ini");
 }
 
 TEST(PathParts, OneTrailingBackslashGoes) {
-    EXPECT_EQ(WithoutTrailingBackslash("C:\\"), "C:");
-    EXPECT_EQ(WithoutTrailingBackslash("C:\\Sites"), "C:\\Sites");
-    EXPECT_EQ(WithoutTrailingBackslash("C:\\Sites\\\\"), "C:\\Sites\\");
-    EXPECT_EQ(WithoutTrailingBackslash(""), "");
+    EXPECT_EQ(WithoutTrailingBackslash(L"C:\\"), L"C:");
+    EXPECT_EQ(WithoutTrailingBackslash(L"C:\\Sites"), L"C:\\Sites");
+    EXPECT_EQ(WithoutTrailingBackslash(L"C:\\Sites\\\\"), L"C:\\Sites\\");
+    EXPECT_EQ(WithoutTrailingBackslash(L""), L"");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/TestLayouts.h"
+#include "platform/WidePath_win.h"
 #include "scan/FolderScanner.h"
 #include "scan/TestCommandHost.h"
 #include "tests/WinFixtures.h"
@@ -22,8 +23,10 @@ bool AwaitExistence(const std::string& path, bool exists) {
 }
 
 // Starts a Linux program from the Wine process (Wine starts ELF programs);
-// Wine does not let the caller wait for its end.
+// Wine does not let the caller wait for its end. Through start /unix, since
+// the test prefix has no drive for the Linux root.
 void RunUnix(std::string commandLine) {
+    commandLine = "start.exe /unix " + commandLine;
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
@@ -111,11 +114,17 @@ std::vector<std::string> EntryNames(const std::string& folder) {
     return names;
 }
 
+std::vector<std::string> AnsiLines(const std::vector<std::wstring>& paths) {
+    std::vector<std::string> lines;
+    for (const auto& path : paths) lines.push_back(AnsiFromWide(path));
+    return lines;
+}
+
 std::vector<std::string> WalkOrder(const std::string& folder) {
     TestCommandHost host;
-    TStringList list;
-    CollectFiles(host, list, folder, kTargets, true);
-    return list.Lines();
+    std::vector<std::wstring> found;
+    CollectFiles(host, found, WideFromAnsi(folder), kTargets, true);
+    return AnsiLines(found);
 }
 
 using namespace layouts;

@@ -8,9 +8,11 @@
 #include <utility>
 #include <vector>
 
-#include "platform/StringList.h"
 
-inline const std::string kTargets = ".HTM;.HTML;.VBS;.HTT;.ASP;.JSP;.PHP;.MHT;";
+inline const std::wstring kTargets = L".HTM;.HTML;.VBS;.HTT;.ASP;.JSP;.PHP;.MHT;";
+
+// The ANSI form of wide paths, as the log shows them.
+std::vector<std::string> AnsiLines(const std::vector<std::wstring>& paths);
 
 // A folder tree made fresh for one test and removed after it.
 class FixtureTree {

@@ -23,23 +23,39 @@ qs_wine_env() {
   export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d;winedbg.exe=d"
   export WINELOADER="$QS_WINE_LOADER" WINESERVER="$QS_WINESERVER"
   mkdir -p "$XDG_DATA_HOME"
-  if [ ! -f "$WINEPREFIX/.qs-ready" ]; then
+  # A prefix made by an older form of the steps below is made again.
+  local version=3
+  if [ "$(cat "$WINEPREFIX/.qs-ready" 2>/dev/null)" != "$version" ]; then
     mkdir -p "$root"
     (
       flock 9
-      [ -f "$WINEPREFIX/.qs-ready" ] && exit 0
+      [ "$(cat "$WINEPREFIX/.qs-ready" 2>/dev/null)" = "$version" ] && exit 0
       rm -rf "$WINEPREFIX"
       "$QS_WINE_LOADER" wineboot -i </dev/null >/dev/null 2>&1
       if [ "$kind" = null ]; then
         "$QS_WINE_LOADER" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
+        # No drive for the Linux root: no test can walk, open or start what
+        # lies outside the prefix and the build tree, and the folder picker
+        # lists no drive whose volume Wine may not read. The build tree, which
+        # holds the test programs, their working folders and HOME, gets a
+        # drive of its own.
+        rm -f "$WINEPREFIX/dosdevices/z:"
+        ln -s "$build" "$WINEPREFIX/dosdevices/y:"
       else
         # Frames and fast closing without a window manager.
         "$QS_WINE_LOADER" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
       fi
       # Debian's Wine does not load its own fonts (menu check marks, caption buttons).
       cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+      # The Japanese faces of Windows, from the installed CJK fonts: without
+      # these Wine gives the log's fixed-pitch face a proportional one.
+      local face
+      for face in 'ＭＳ ゴシック=Noto Sans Mono CJK JP' 'ＭＳ Ｐゴシック=Noto Sans CJK JP'; do
+        "$QS_WINE_LOADER" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "${face%%=*}" \
+          /d "${face#*=}" /f >/dev/null 2>&1
+      done
       "$QS_WINESERVER" -w
-      touch "$WINEPREFIX/.qs-ready"
+      echo "$version" >"$WINEPREFIX/.qs-ready"
     ) 9>"$root/.lock-$kind"
   fi
 }

@@ -14,9 +14,9 @@ std::string DriveOf(std::string_view path) {
 }
 
 std::string FolderTemplateOf(std::string_view windowsDir) {
-    return std::string(windowsDir) + std::string(kFolderTemplatePath);
+    return std::string(windowsDir) + std::string(FolderTemplatePath);
 }
 
 std::string StationeryOf(std::string_view windowsDir) {
-    return DriveOf(windowsDir) + std::string(kStationeryPath);
+    return DriveOf(windowsDir) + std::string(StationeryPath);
 }

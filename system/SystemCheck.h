@@ -4,10 +4,11 @@
 
 #include <string_view>
 
-#include "ui/ActivityLog.h"
+#include "platform/ActivityLog.h"
 
-// True when the marker value is present and holds non-empty text. Raises
-// ERegistryException for a marker value of another type than text.
+// True when the marker value is present and holds non-empty text in the Run
+// key of the 64-bit or the 32-bit registry view. Raises ERegistryException for
+// a marker value of another type than text.
 bool RegistryInfected();
 
 // Writes three lines, each pending until its outcome is known: the marker
@@ -15,6 +16,7 @@ bool RegistryInfected();
 // with the current line still pending.
 void RunSystemCheck(ActivityLog& log, std::string_view windowsDir);
 
-// Deletes the marker value (unless the file it names exists and is clean),
-// then cleans both templates in place; one line per step.
+// Deletes the marker value from each registry view that holds it (unless the
+// file it names exists and is clean), then cleans both templates in place;
+// one line per step.
 void RunSystemRemoval(ActivityLog& log, std::string_view windowsDir, bool notBackup);

@@ -1,9 +1,10 @@
 // The system check: the marker value and the two templates, read only.
 #include "system/SystemCheck.h"
 
-#include "engine/Infection.h"
+#include "engine/CheckInfection.h"
 #include "platform/Files.h"
 #include "platform/Registry.h"
+#include "platform/WidePath_win.h"
 #include "system/Locations.h"
 
 namespace {
@@ -12,7 +13,7 @@ const char* const kInfected = "感染";
 const char* const kClean = "正常";
 const char* const kNotFound = "ファイルが見つかりません";
 
-void CheckTemplate(ActivityLog& log, const char* pendingText, const std::string& path) {
+void CheckTemplate(ActivityLog& log, const char* pendingText, const std::wstring& path) {
     PendingLine line(log, pendingText);
     if (!FileExists(path))
         line.Complete(kNotFound);
@@ -23,10 +24,13 @@ void CheckTemplate(ActivityLog& log, const char* pendingText, const std::string&
 }  // namespace
 
 bool RegistryInfected() {
-    TRegistry registry;
-    registry.RootKey = HKEY_LOCAL_MACHINE;
-    registry.OpenKeyReadOnly(std::string(kRunKeyPath));
-    return !registry.ReadString(std::string(kMarkerValue)).empty();
+    for (const REGSAM view : kRegistryViews) {
+        TRegistry registry(KEY_ALL_ACCESS | view);
+        registry.RootKey = HKEY_LOCAL_MACHINE;
+        registry.OpenKeyReadOnly(std::string(RunKeyPath));
+        if (!registry.ReadString(std::string(kMarkerValue)).empty()) return true;
+    }
+    return false;
 }
 
 void RunSystemCheck(ActivityLog& log, std::string_view windowsDir) {
@@ -34,6 +38,6 @@ void RunSystemCheck(ActivityLog& log, std::string_view windowsDir) {
         PendingLine line(log, "レジストリをチェック");
         line.Complete(RegistryInfected() ? kInfected : kClean);
     }
-    CheckTemplate(log, "フォルダのテンプレートをチェック", FolderTemplateOf(windowsDir));
-    CheckTemplate(log, "OutlookExpressのテンプレートをチェック", StationeryOf(windowsDir));
+    CheckTemplate(log, "フォルダのテンプレートをチェック", WideFromAnsi(FolderTemplateOf(windowsDir)));
+    CheckTemplate(log, "OutlookExpressのテンプレートをチェック", WideFromAnsi(StationeryOf(windowsDir)));
 }

@@ -14,6 +14,10 @@ namespace {
 
 using namespace std::string_literals;
 
+const REGSAM kViews[] = {KEY_WOW64_64KEY, KEY_WOW64_32KEY};
+
+const char* ViewName(REGSAM view) { return view == KEY_WOW64_32KEY ? "32-bit view" : "64-bit view"; }
+
 TEST(Registry, MarkerReadRules) {
     struct Case {
         const char* name;
@@ -27,33 +31,86 @@ TEST(Registry, MarkerReadRules) {
         {"size 0", REG_SZ, ""s, false},
         {"NUL first", REG_SZ, "\0abc\0"s, false},
         {"expand text naming no file", REG_EXPAND_SZ, "%NOWHERE%\\x\0"s, true},
-        {"binary of size 0", REG_BINARY, ""s, false},
+        {"expand text of size 0", REG_EXPAND_SZ, ""s, false},
+        {"text of 1 MB", REG_SZ, std::string(1 << 20, 'x') + '\0', true},
     };
-    for (const auto& c : cases) {
-        RunKeyValue value(c.type, c.data);
-        EXPECT_EQ(RegistryInfected(), c.infected) << c.name;
+    for (const REGSAM view : kViews) {
+        for (const auto& c : cases) {
+            RunKeyValue value(c.type, c.data, view);
+            EXPECT_EQ(RegistryInfected(), c.infected) << c.name << ", " << ViewName(view);
+        }
+        RemoveMarkerValue();
+        EXPECT_FALSE(RegistryInfected());
     }
-    RemoveMarkerValue();
-    EXPECT_FALSE(RegistryInfected());
 }
 
-TEST(Registry, MarkerOfAnotherTypeRaises) {
-    RunKeyValue value(REG_DWORD, "\1\0\0\0"s);
-    try {
-        RegistryInfected();
-        FAIL() << "no error";
-    } catch (const ERegistryException& error) {
-        EXPECT_STREQ(error.what(), "'Kernel32' のデータ型が不正です");
+// Data of size 0 reads as no marker whatever its type; any other type that
+// holds data is an error, in either view.
+TEST(Registry, MarkerOfEveryOtherType) {
+    const std::pair<const char*, DWORD> types[] = {
+        {"REG_NONE", REG_NONE},
+        {"REG_BINARY", REG_BINARY},
+        {"REG_DWORD", REG_DWORD},
+        {"REG_DWORD_BIG_ENDIAN", REG_DWORD_BIG_ENDIAN},
+        {"REG_LINK", REG_LINK},
+        {"REG_MULTI_SZ", REG_MULTI_SZ},
+        {"REG_RESOURCE_LIST", REG_RESOURCE_LIST},
+        {"REG_QWORD", REG_QWORD},
+    };
+    for (const REGSAM view : kViews) {
+        for (const auto& [name, type] : types) {
+            SCOPED_TRACE(std::string(name) + ", " + ViewName(view));
+            {
+                RunKeyValue empty(type, ""s, view);
+                EXPECT_FALSE(RegistryInfected());
+            }
+            for (const std::string& data : {"C:\\x.vbs\0\0"s, std::string(1 << 20, '\1')}) {
+                RunKeyValue value(type, data, view);
+                try {
+                    RegistryInfected();
+                    ADD_FAILURE() << "no error for " << data.size() << " bytes";
+                } catch (const ERegistryException& error) {
+                    EXPECT_STREQ(error.what(), "'Kernel32' のデータ型が不正です");
+                }
+            }
+        }
     }
+}
+
+TEST(Registry, MarkerInEitherViewIsFound) {
+    for (const REGSAM view : kViews) {
+        RunKeyValue value(REG_SZ, "C:\\x.vbs\0"s, view);
+        EXPECT_TRUE(RegistryInfected()) << ViewName(view);
+    }
+    // Text in one view and none in the other.
+    RunKeyValue empty(REG_SZ, "\0"s, KEY_WOW64_64KEY);
+    RunKeyValue text(REG_SZ, "C:\\x.vbs\0"s, KEY_WOW64_32KEY);
+    EXPECT_TRUE(RegistryInfected());
 }
 
 TEST(Registry, ReadStringKeepsTextUpToFirstNulAndDoesNotExpand) {
     RunKeyValue value(REG_EXPAND_SZ, "%WINDIR%\\a\0b\0"s);
     TRegistry registry;
     registry.RootKey = HKEY_LOCAL_MACHINE;
-    ASSERT_TRUE(registry.OpenKeyReadOnly(std::string(kRunKeyPath)));
-    EXPECT_EQ(registry.ReadString("Kernel32"), "%WINDIR%\\a");
-    EXPECT_EQ(registry.ReadString("NoSuchValue"), "");
+    ASSERT_TRUE(registry.OpenKeyReadOnly(std::string(RunKeyPath)));
+    EXPECT_EQ(registry.ReadString("Kernel32"), L"%WINDIR%\\a");
+    EXPECT_EQ(registry.ReadString("NoSuchValue"), L"");
+}
+
+TEST(Registry, ReadStringKeepsCharactersOutsideTheCodePage) {
+    const std::wstring text = L"C:\\\u20acuro\\\U0001F600.vbs";
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows\\CurrentVersion\\Run",
+                              0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExW(key, L"Kernel32", 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                   static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+    RegCloseKey(key);
+    TRegistry registry;
+    registry.RootKey = HKEY_LOCAL_MACHINE;
+    ASSERT_TRUE(registry.OpenKeyReadOnly(std::string(RunKeyPath)));
+    EXPECT_EQ(registry.ReadString("Kernel32"), text);
+    RemoveMarkerValue();
 }
 
 TEST(Registry, MissingKeyIsNeverCreatedAndReadsEmpty) {
@@ -61,7 +118,7 @@ TEST(Registry, MissingKeyIsNeverCreatedAndReadsEmpty) {
     registry.RootKey = HKEY_LOCAL_MACHINE;
     EXPECT_FALSE(registry.OpenKey("\\Software\\QuellspurNoSuchKey", false));
     EXPECT_FALSE(registry.OpenKeyReadOnly("\\Software\\QuellspurNoSuchKey"));
-    EXPECT_EQ(registry.ReadString("Kernel32"), "");
+    EXPECT_EQ(registry.ReadString("Kernel32"), L"");
     EXPECT_FALSE(registry.DeleteValue("Kernel32"));
     HKEY key = nullptr;
     EXPECT_NE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\QuellspurNoSuchKey", 0, KEY_READ, &key),

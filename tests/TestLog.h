@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/ActivityLog.h"
+#include "platform/ActivityLog.h"
 
 class TestLog : public ActivityLog {
 public:

@@ -29,14 +29,17 @@ private:
     HANDLE handle_;
 };
 
-// A value of the machine-wide Run key, written for one test and removed after it.
+// The marker value of the machine-wide Run key in one registry view
+// (KEY_WOW64_64KEY or KEY_WOW64_32KEY), written for one test and removed after it.
 class RunKeyValue {
 public:
-    RunKeyValue(DWORD type, std::string_view data);
+    RunKeyValue(DWORD type, std::string_view data, REGSAM view = KEY_WOW64_64KEY);
     RunKeyValue(const RunKeyValue&) = delete;
     RunKeyValue& operator=(const RunKeyValue&) = delete;
     ~RunKeyValue();
 };
 
-// Removes any marker value left in the Run key, so a test starts without one.
+// Removes any marker value left in the Run key of either view, so a test starts without one.
 void RemoveMarkerValue();
+// True when the Run key of that view holds a marker value of any type and size.
+bool MarkerPresent(REGSAM view = KEY_WOW64_64KEY);

@@ -3,7 +3,8 @@
 
 #include <shellapi.h>
 
-#include "system/Locations.h"
+#include <utility>
+
 #include "ui/SharedValues.h"
 
 TForm1* Form1 = nullptr;
@@ -16,6 +17,7 @@ constexpr SIZE kClientSize{600, 164};
 constexpr SIZE kPanelSize{600, 40};
 constexpr int kFirstControlId = 100;
 constexpr UINT_PTR kTimer1Id = 1;
+constexpr UINT_PTR kPaintTimerId = 2;
 
 constexpr char kFormFace[] = "ＭＳ Ｐゴシック";
 constexpr char kLogFace[] = "ＭＳ ゴシック";
@@ -33,6 +35,9 @@ TForm1::TForm1()
     CreateLayout();
     Timer1.Attach(handle_, kTimer1Id);
     Timer1.OnTimer = [this] { SecCheckClick(); };
+    Painting.Attach(handle_, kPaintTimerId);
+    Painting.OnPaint = [this] { ShowChanges(); };
+    ListBox1.PaceWith(Painting);
     // The creation event: its errors are shown, and start-up goes on.
     Application.Dispatch([this] { FormCreate(); });
 }
@@ -79,14 +84,18 @@ void TForm1::CreateLayout() {
         if (row.font) row.control.SetFont((this->*row.font).Get());
     }
 
-    ListBox1.SetItemHeight(13);
-    ListBox1.SetScrollWidth(1580);
+    // The line height is the log font's: 13 pixels for the font of the layout.
+    ListBox1.SetColumnWidth(1580);
     virusCheck.Kind = BitBtnKind::bkOK;
     btnStop.Kind = BitBtnKind::bkNo;
     DefaultButton = &virusCheck;
     CancelButton = &btnStop;
     StatusBar.SetPanelText(
         "ヒント ： ファイルまたはフォルダをＤ＆Ｄする事で、感染チェックのみ行えます");
+    SaveDialog.Title = "ログを保存する";
+    SaveDialog.Filter =
+        "テキストファイル(*.txt)|*.txt|ログファイル(*.log)|*.log|すべてのファイル(*.*)|*.*";
+    SaveDialog.FilterIndex = 1;
 
     const std::pair<TButton&, void (TForm1::*)()> clicks[] = {
         {virusCheck, &TForm1::virusCheckClick},
@@ -156,9 +165,6 @@ void TForm1::FormCreate() {
     MinSize.cy = window.bottom - window.top;
     AppTitle = Caption();
     TargetExtensions = ".HTM;.HTML;.VBS;.HTT;.ASP;.JSP;.PHP;.MHT;";
-    FolderTemplatePath = kFolderTemplatePath;
-    StationeryPath = kStationeryPath;
-    RunKeyPath = kRunKeyPath;
     LogTimeFormat = "yy/mm/dd hh:nn:ss";
     SetBusy(false);
     GetWindowsDirectoryA(WindowsDir, 255);
@@ -178,6 +184,16 @@ void TForm1::SetBusy(bool busy) {
     mnuHelp.SetEnabled(!busy);
 }
 
+void TForm1::SetStatusText(const std::string& text) {
+    heldStatus_ = text;
+    Painting.Changed();
+}
+
+void TForm1::ShowChanges() {
+    ListBox1.ShowChanges();
+    if (heldStatus_) StatusBar.SetPanelText(*std::exchange(heldStatus_, std::nullopt));
+}
+
 void TForm1::btnStopClick() { FStopRequested = true; }
 
 void TForm1::Exit1Click() { Close(); }
@@ -190,6 +206,10 @@ void TForm1::mnuOnTopClick() {
 LRESULT TForm1::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_TIMER:
+            if (wParam == Painting.TimerId()) {
+                Painting.Tick();
+                return 0;
+            }
             if (wParam == Timer1.Id()) {
                 Application.Dispatch([this] {
                     if (Timer1.OnTimer) Timer1.OnTimer();

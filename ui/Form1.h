@@ -3,12 +3,13 @@
 // that needs no window, passing the window's log, status text and options.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/Controls.h"
 #include "platform/GdiHandles_win.h"
 #include "scan/FolderDialog.h"
-#include "ui/ActivityLog.h"
+#include "platform/ActivityLog.h"
 
 class TForm1 : public TForm {
 public:
@@ -17,7 +18,7 @@ public:
     ~TForm1() override;
 
     // Controls, under the names of the window layout.
-    TListBox ListBox1;
+    TLogView ListBox1;
     TPanel Panel1;
     TBitBtn virusCheck;
     TLabel Label1;
@@ -33,6 +34,9 @@ public:
     TTimer Timer1;
     TSaveDialog SaveDialog;
     TFolderDlg FolderDlg;
+
+    // Paces the log and the status text while a long command runs.
+    TPaintPacer Painting;
 
     // True when the stop button was pressed since the current long command began.
     bool FStopRequested = false;
@@ -56,6 +60,8 @@ public:
     void WMDropFiles(WPARAM dropHandle);
 
     void SetBusy(bool busy);
+    // The status text, shown at the pace of Painting.
+    void SetStatusText(const std::string& text);
 
 protected:
     LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -64,7 +70,10 @@ private:
     void CreateLayout();
     void CreateMenus();
 
+    void ShowChanges();
+
     FontHandle formFont_, logFont_, arrowFont_;
+    std::optional<std::string> heldStatus_;  // a status text not yet shown
 };
 
 // The program's one main window; set while it exists.

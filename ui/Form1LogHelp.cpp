@@ -5,7 +5,9 @@
 #include <string>
 
 #include "platform/Clipboard.h"
+#include "platform/Errors.h"
 #include "platform/Files.h"
+#include "platform/WidePath_win.h"
 #include "ui/Form1.h"
 #include "ui/HelpFiles.h"
 #include "ui/Identity.h"
@@ -32,10 +34,7 @@ std::string ProgramPath() {
 void TForm1::mnuLogCopyClick() { SetClipboardText(Handle(), LogText(ListBox1)); }
 
 void TForm1::mnuLogSaveClick() {
-    SaveDialog.Title = "ログを保存する";
-    SaveDialog.Filter =
-        "テキストファイル(*.txt)|*.txt|ログファイル(*.log)|*.log|すべてのファイル(*.*)|*.*";
-    SaveDialog.FilterIndex = 1;
+    // Only the name: a filter the user picked last time stays picked.
     SaveDialog.FileName = "Redlof.txt";
     if (!SaveDialog.Execute(Handle())) return;
     if (!SaveLogText(SaveDialog.FileName, LogText(ListBox1)))
@@ -47,7 +46,7 @@ void TForm1::mnuLogDeleteClick() { ListBox1.Clear(); }
 
 void TForm1::XTH1Click() {
     const std::string manual = ManualPathBeside(ProgramPath());
-    if (FileExists(manual))
+    if (FileExists(WideFromAnsi(manual)))
         ShellExecuteA(Handle(), nullptr, manual.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
     else
         MessageBoxA(Handle(), FileErrorText(manual, "マニュアルが見つかりません").c_str(),

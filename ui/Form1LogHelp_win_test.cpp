@@ -25,7 +25,7 @@ std::string ProgramFolder() {
 
 TEST_F(LogCommandsTest, CopyPutsEveryLineOnTheClipboardWhateverIsSelected) {
     SetLog({"レジストリをチェック -> 感染", "C:\\表\\index.htm -> 駆除"});
-    SendMessageA(form->ListBox1.Handle(), LB_SETSEL, TRUE, 1);
+    SelectLines(1, 1);
     form->mnuLogCopyClick();
     EXPECT_EQ(ClipboardText(), "レジストリをチェック -> 感染\r\nC:\\表\\index.htm -> 駆除\r\n");
     EXPECT_EQ(form->ListBox1.Count(), 2);
@@ -77,6 +77,12 @@ protected:
             dialogName = name;
             dialogFilter = form->SaveDialog.Filter;
             dialogFilterIndex = form->SaveDialog.FilterIndex;
+            if (pickFilter < 0) return;
+            // As a user's choice in the type list: queued before the answer.
+            const HWND types = GetDlgItem(box, 0x470);  // cmb1
+            PostMessageA(types, CB_SETCURSEL, static_cast<WPARAM>(pickFilter), 0);
+            PostMessageA(box, WM_COMMAND, MAKEWPARAM(0x470, CBN_SELENDOK),
+                         reinterpret_cast<LPARAM>(types));
         };
         form->mnuLogSaveClick();
     }
@@ -84,6 +90,7 @@ protected:
     char previous[MAX_PATH] = {};
     std::string folder, target, dialogName, dialogFilter;
     int dialogFilterIndex = 0;
+    int pickFilter = -1;  // the type the user picks in the dialog, from 0; -1: none
 };
 
 TEST_F(SaveTest, SavesTheTextFormUnderTheDefaultName) {
@@ -112,6 +119,26 @@ TEST_F(SaveTest, SavesTheTextFormUnderTheDefaultName) {
         EXPECT_EQ(ReadTestFile(target), c.after);
         EXPECT_EQ(form->ListBox1.Count(), static_cast<int>(c.log.size()));
     }
+}
+
+TEST_F(SaveTest, TheFilterTheUserPickedStaysPickedNextTime) {
+    SetLog({"a -> 正常"});
+    {
+        MessageBoxes boxes;
+        pickFilter = 1;  // log files
+        Save(boxes);
+    }
+    EXPECT_EQ(dialogFilterIndex, 1);
+    EXPECT_EQ(form->SaveDialog.FilterIndex, 2);
+    EXPECT_EQ(ReadTestFile(target), "a -> 正常\r\n");
+
+    pickFilter = -1;
+    MessageBoxes boxes;
+    Save(boxes);
+    EXPECT_EQ(dialogFilterIndex, 2);
+    EXPECT_EQ(dialogName, "Redlof.txt");
+    EXPECT_EQ(dialogFilter,
+              "テキストファイル(*.txt)|*.txt|ログファイル(*.log)|*.log|すべてのファイル(*.*)|*.*");
 }
 
 TEST_F(SaveTest, CancelChangesNothing) {

@@ -1,4 +1,5 @@
 // The dropped-files check and the disk removal commands of the main window.
+#include "platform/WidePath_win.h"
 #include "scan/DiskRemoval.h"
 #include "scan/DropHandle.h"
 #include "scan/DroppedFiles.h"
@@ -9,12 +10,14 @@
 
 namespace {
 
-// The main window as the long commands see it.
+// The main window as the long commands see it. While a command runs, its log
+// lines and status texts reach the screen at the window's paint pace, and all
+// of them as soon as it ends.
 class Form1Host final : public CommandHost {
 public:
-    explicit Form1Host(TForm1& form) : form_(form) {}
+    explicit Form1Host(TForm1& form) : form_(form), paced_(form.Painting) {}
 
-    void SetStatusText(const std::string& text) override { form_.StatusBar.SetPanelText(text); }
+    void SetStatusText(const std::string& text) override { form_.SetStatusText(text); }
     void ProcessMessages() override { Application.ProcessMessages(); }
     bool StopRequested() const override { return form_.FStopRequested; }
     void ClearStopRequest() override { form_.FStopRequested = false; }
@@ -30,6 +33,7 @@ public:
 
 private:
     TForm1& form_;
+    TPaintPacer::Hold paced_;
 };
 
 }  // namespace
@@ -40,7 +44,7 @@ void TForm1::WMDropFiles(WPARAM dropHandle) {
     // A drop that arrives through the message processing of another long
     // command would clear its stop request and end its busy state.
     if (host.Busy()) return;
-    CheckDroppedFiles(host, drop.Paths(), TargetExtensions);
+    CheckDroppedFiles(host, drop.Paths(), WideFromAnsi(TargetExtensions));
 }
 
 void TForm1::virusDestructionFileClick() {
@@ -48,6 +52,6 @@ void TForm1::virusDestructionFileClick() {
     FolderDlg.SetRoot(DriveOf(WindowsDirText()) + "\\");
     if (!FolderDlg.Execute()) return;
     Form1Host host(*this);
-    RemoveVirusFromFolder(host, FolderDlg.FolderName(), TargetExtensions,
-                          FolderTemplateOf(WindowsDirText()));
+    RemoveVirusFromFolder(host, FolderDlg.FolderName(), WideFromAnsi(TargetExtensions),
+                          WideFromAnsi(FolderTemplateOf(WindowsDirText())));
 }

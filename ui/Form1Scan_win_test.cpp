@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <functional>
+
 #include "scan/DialogDriver_win_test.h"
 #include "scan/DropFiles_win_test.h"
 #include "scan/ScanFixtures_win_test.h"
@@ -27,32 +29,29 @@ bool IsStamped(const std::string& line, const std::string& text) {
     return line[8] == ' ';
 }
 
-// Clicks the stop button, as the user does, when the status bar shows a text.
-class StopClickAt {
+// Sees every message sent to a window procedure of this thread while it lives.
+class SentWatch {
 public:
-    StopClickAt(TForm1& form, std::string status) : form_(form), status_(std::move(status)) {
+    explicit SentWatch(std::function<void(const CWPSTRUCT&)> onSent) : onSent_(std::move(onSent)) {
         current_ = this;
         hook_ = SetWindowsHookExA(WH_CALLWNDPROC, Hook, nullptr, GetCurrentThreadId());
     }
-    StopClickAt(const StopClickAt&) = delete;
-    StopClickAt& operator=(const StopClickAt&) = delete;
-    ~StopClickAt() {
+    SentWatch(const SentWatch&) = delete;
+    SentWatch& operator=(const SentWatch&) = delete;
+    ~SentWatch() {
         UnhookWindowsHookEx(hook_);
         current_ = nullptr;
     }
 
 private:
     static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
-        const auto* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
-        if (code == HC_ACTION && current_ && call->message == SB_SETTEXTA &&
-            current_->status_ == reinterpret_cast<const char*>(call->lParam))
-            PostMessageA(current_->form_.btnStop.Handle(), BM_CLICK, 0, 0);
+        if (code == HC_ACTION && current_)
+            current_->onSent_(*reinterpret_cast<const CWPSTRUCT*>(lParam));
         return CallNextHookEx(nullptr, code, wParam, lParam);
     }
 
-    static inline StopClickAt* current_ = nullptr;
-    TForm1& form_;
-    std::string status_;
+    static inline SentWatch* current_ = nullptr;
+    std::function<void(const CWPSTRUCT&)> onSent_;
     HHOOK hook_;
 };
 
@@ -114,9 +113,14 @@ TEST_F(Form1Scan, DropWhileBusyIsRefused) {
 }
 
 TEST_F(Form1Scan, StopButtonEndsTheCheckAfterOneMoreFile) {
+    form->Painting.SetInterval(0);  // every status reaches the bar, where the user sees it
     for (int i = 0; i < 6; ++i) tree.File("p" + std::to_string(i) + ".htm");
     const Strings order = WalkOrder(tree.Root());
-    const StopClickAt stop(*form, "1 / 6");
+    // The user clicks the stop button when the status bar shows "1 / 6".
+    const SentWatch stop([this](const CWPSTRUCT& call) {
+        if (call.message == SB_SETTEXTA && std::string("1 / 6") == reinterpret_cast<const char*>(call.lParam))
+            PostMessageA(form->btnStop.Handle(), BM_CLICK, 0, 0);
+    });
     Drop(MakeDrop({tree.Root()}));
     const Strings lines = NewLines();
     ASSERT_EQ(lines.size(), 5u);
@@ -124,6 +128,29 @@ TEST_F(Form1Scan, StopButtonEndsTheCheckAfterOneMoreFile) {
               (Strings{order[0] + " -> 正常", order[1] + " -> 正常", order[2] + " -> 正常"}));
     EXPECT_EQ(form->StatusBar.SimpleText(), "対象ファイル=6 : 感染=0");
     ExpectIdle();
+}
+
+// Every file still gets its line and status, but the control is told at
+// most once per interval, plus once at the end: never once per file.
+TEST_F(Form1Scan, ALongCommandShowsItsLinesAndStatusAtThePaintPace) {
+    constexpr int kFiles = 80;
+    for (int i = 0; i < kFiles; ++i) tree.File("p" + std::to_string(i) + ".htm");
+    const unsigned interval = form->Painting.Interval();
+    ASSERT_GE(interval, 100u);
+    int counts = 0, texts = 0;
+    const SentWatch watch([&](const CWPSTRUCT& call) {
+        counts += call.hwnd == form->ListBox1.Handle() && call.message == LVM_SETITEMCOUNT;
+        texts += call.hwnd == form->StatusBar.Handle() && call.message == SB_SETTEXTA;
+    });
+    const ULONGLONG start = GetTickCount64();
+    Drop(MakeDrop({tree.Root()}));
+    const ULONGLONG elapsed = GetTickCount64() - start;
+    // The timer may tick a clock step early; allow half an interval between showings.
+    const auto bound = static_cast<int>(2 + elapsed / (interval / 2));
+    EXPECT_LE(counts, bound) << elapsed << " ms";
+    EXPECT_LE(texts, bound) << elapsed << " ms";
+    EXPECT_EQ(NewLines().size(), kFiles + 2u);
+    EXPECT_EQ(form->StatusBar.SimpleText(), "対象ファイル=80 : 感染=0");
 }
 
 TEST_F(Form1Scan, UnreadableDroppedFileGoesToTheErrorDialogAfterTheClosingPart) {

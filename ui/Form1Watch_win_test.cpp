@@ -116,4 +116,25 @@ TEST_F(WatchTest, AMarkerOfAnotherTypeShowsTheErrorAndKeepsWatching) {
     EXPECT_EQ(Application.Title(), "[定期検査中]");
 }
 
+// The watch reads the Run key anew at each tick: a marker that appears, in
+// either view, while it runs raises the alarm at the next tick, and one that
+// is there without text raises none.
+TEST_F(WatchTest, AMarkerWrittenWhileWatchingRaisesTheAlarmInEitherView) {
+    for (const REGSAM view : {KEY_WOW64_64KEY, KEY_WOW64_32KEY}) {
+        SCOPED_TRACE(view == KEY_WOW64_32KEY ? "32-bit view" : "64-bit view");
+        MessageBoxes boxes;
+        form->mnuSecCheck.Click();
+        {
+            const RunKeyValue empty(REG_SZ, std::string(1, '\0'), view);
+            EXPECT_FALSE(PumpUntil([&] { return !boxes.shown.empty(); }, 2500));
+        }
+        const RunKeyValue marker(REG_EXPAND_SZ, "%TEMP%\\x.vbs", view);
+        ASSERT_TRUE(PumpUntil([&] { return !boxes.shown.empty(); }));
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].text, "Redlof.A に感染しました！！");
+        EXPECT_FALSE(form->mnuSecCheck.Checked());
+        EXPECT_FALSE(form->Timer1.Enabled());
+    }
+}
+
 }  // namespace

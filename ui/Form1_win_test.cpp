@@ -5,6 +5,8 @@
 // after <windows.h>, whose types it uses
 #include <commctrl.h>
 
+#include <functional>
+
 #include "platform/Errors.h"
 #include "tests/WinFixtures.h"
 #include "ui/Form1.h"
@@ -66,10 +68,6 @@ TEST_F(Form1Test, StartUpFixesTheValuesAndChecksTheSystemBeforeTheWindowShows) {
     EXPECT_EQ(AppTitle, "Quellspur");
     EXPECT_EQ(Application.Title(), "Quellspur");
     EXPECT_EQ(TargetExtensions, ".HTM;.HTML;.VBS;.HTT;.ASP;.JSP;.PHP;.MHT;");
-    EXPECT_EQ(FolderTemplatePath, "\\Web\\FOLDER.HTT");
-    EXPECT_EQ(StationeryPath,
-              "\\Program Files\\Common Files\\Microsoft Shared\\Stationery\\blank.htm");
-    EXPECT_EQ(RunKeyPath, "\\Software\\Microsoft\\Windows\\CurrentVersion\\run");
     EXPECT_EQ(LogTimeFormat, "yy/mm/dd hh:nn:ss");
     char windows[MAX_PATH] = {};
     GetWindowsDirectoryA(windows, MAX_PATH);
@@ -195,10 +193,17 @@ TEST_F(Form1Test, FontsListBoxAndStatusBarHaveTheirSettings) {
         EXPECT_EQ(info.lfCharSet, SHIFTJIS_CHARSET);
     }
 
+    // An owner-data report with one headless column and extended selection.
     const HWND list = form->ListBox1.Handle();
-    EXPECT_TRUE(GetWindowLongPtrA(list, GWL_STYLE) & LBS_EXTENDEDSEL);
+    const auto style = GetWindowLongPtrA(list, GWL_STYLE);
+    EXPECT_EQ(style & LVS_TYPEMASK, LVS_REPORT);
+    EXPECT_TRUE(style & LVS_OWNERDATA);
+    EXPECT_TRUE(style & LVS_NOCOLUMNHEADER);
+    EXPECT_FALSE(style & LVS_SINGLESEL);
+    EXPECT_EQ(SendMessageA(list, LVM_GETCOLUMNWIDTH, 0, 0), 1580);
+    EXPECT_EQ(SendMessageA(list, LVM_GETCOLUMNWIDTH, 1, 0), 0) << "one column";
     {
-        // 13 pixels, or the font's line height where the font that stands in is taller.
+        // The line height is the log font's; 13 pixels with the font of the layout.
         const HDC dc = GetDC(list);
         const HGDIOBJ previous =
             SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(list, WM_GETFONT, 0, 0)));
@@ -206,9 +211,12 @@ TEST_F(Form1Test, FontsListBoxAndStatusBarHaveTheirSettings) {
         GetTextMetricsA(dc, &metrics);
         SelectObject(dc, previous);
         ReleaseDC(list, dc);
-        EXPECT_EQ(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0), std::max(13L, metrics.tmHeight));
+        RECT line{};
+        line.left = LVIR_BOUNDS;
+        ASSERT_TRUE(SendMessageA(list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&line)));
+        EXPECT_GE(line.bottom - line.top, 13);
+        EXPECT_LE(line.bottom - line.top, metrics.tmHeight + 2);
     }
-    EXPECT_EQ(SendMessageA(list, LB_GETHORIZONTALEXTENT, 0, 0), 1580);
 
     const HWND bar = form->StatusBar.Handle();
     int edges[4] = {};
@@ -219,26 +227,122 @@ TEST_F(Form1Test, FontsListBoxAndStatusBarHaveTheirSettings) {
               "ヒント ： ファイルまたはフォルダをＤ＆Ｄする事で、感染チェックのみ行えます");
 }
 
-TEST_F(Form1Test, TheLogListBoxKeepsItsLinesInOrder) {
-    TListBox& log = form->ListBox1;
-    log.Clear();
-    EXPECT_EQ(log.Count(), 0);
-    EXPECT_EQ(LogText(log), "");
-    log.ReplaceLast("表示");  // an empty log has no last line to lose
-    log.InsertBeforeLast("ソフト");
-    {
-        PendingLine pending(log, "レジストリをチェック");
-        EXPECT_EQ(log.Line(2), "レジストリをチェック -> ");
-        pending.Complete("正常");
+// The log's face has one width for every character, as on Windows, so that
+// its columns line up; the window's face is proportional.
+TEST_F(Form1Test, TheLogFaceIsFixedPitchAndTheWindowFaceProportional) {
+    const std::pair<const TWinControl&, bool> cases[] = {{form->ListBox1, true},
+                                                         {form->virusCheck, false}};
+    for (const auto& [control, fixedPitch] : cases) {
+        const HWND window = control.Handle();
+        const HDC dc = GetDC(window);
+        const HGDIOBJ previous =
+            SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(window, WM_GETFONT, 0, 0)));
+        SIZE narrow{}, wide{};
+        GetTextExtentPoint32A(dc, "iiii", 4, &narrow);
+        GetTextExtentPoint32A(dc, "WWWW", 4, &wide);
+        SelectObject(dc, previous);
+        ReleaseDC(window, dc);
+        EXPECT_EQ(narrow.cx == wide.cx, fixedPitch) << narrow.cx << " " << wide.cx;
     }
-    log.InsertBeforeLast("挿入");
-    EXPECT_EQ(LogLines(),
-              (std::vector<std::string>{"ソフト", "表示", "挿入", "レジストリをチェック -> 正常"}));
+}
+
+// The control shows the held lines after each of the commands' operations.
+TEST_F(Form1Test, TheLogControlShowsTheHeldLinesAfterEveryOperation) {
+    TLogView& log = form->ListBox1;
+    const auto held = [&log] {
+        std::vector<std::string> lines;
+        for (int i = 0; i < log.Count(); ++i) lines.push_back(log.Line(i));
+        return lines;
+    };
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"clear", [&] { log.Clear(); }},
+        {"replace last", [&] { log.ReplaceLast("表示"); }},
+        {"insert before last", [&] { log.InsertBeforeLast("ソフト"); }},
+        {"append and repaint", [&] {
+             log.Add("レジストリをチェック -> ");
+             log.Update();
+         }},
+        {"complete", [&] { log.ReplaceLast("レジストリをチェック -> 正常"); }},
+        {"insert above it", [&] { log.InsertBeforeLast("挿入"); }},
+    };
+    for (const auto& [name, step] : steps) {
+        step();
+        EXPECT_EQ(LogLines(), held()) << name;
+    }
     EXPECT_EQ(LogText(log), "ソフト\r\n表示\r\n挿入\r\nレジストリをチェック -> 正常\r\n");
-    SendMessageA(log.Handle(), LB_SELITEMRANGE, TRUE, MAKELPARAM(0, 1));
+    SelectLines(0, 1);
     EXPECT_EQ(LogText(log).size(), 50u) << "selected lines change nothing";
     log.Clear();
-    EXPECT_EQ(log.Count(), 0);
+    EXPECT_TRUE(LogLines().empty());
+}
+
+// Screen readers and other programs ask the control for the text, as they
+// asked the list box; the wide form is the one they use.
+TEST_F(Form1Test, TheControlGivesEveryLineToReadersWhole) {
+    const std::string longLine = "C:\\" + std::string(600, 'a') + "\\表.htm -> 正常";
+    SetLog({"レジストリをチェック -> 感染", longLine});
+    const HWND list = form->ListBox1.Handle();
+    EXPECT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 2);
+
+    wchar_t wide[64] = {};
+    LVITEMW item{};
+    item.pszText = wide;
+    item.cchTextMax = 64;
+    EXPECT_EQ(SendMessageW(list, LVM_GETITEMTEXTW, 0, reinterpret_cast<LPARAM>(&item)), 16);
+    EXPECT_STREQ(wide, L"\x30ec\x30b8\x30b9\x30c8\x30ea\x3092\x30c1\x30a7\x30c3\x30af -> \x611f\x67d3");
+
+    EXPECT_EQ(LogLines()[1], longLine) << "no line is cut at the control's own buffer length";
+}
+
+// A long command holds its changes back: none reaches the control before the
+// interval has passed since the last showing, and the end of the command
+// shows them all.
+TEST_F(Form1Test, HeldChangesWaitForTheirTurnAndShowWhenTheHoldEnds) {
+    const auto countShown = [this] {
+        return SendMessageA(form->ListBox1.Handle(), LVM_GETITEMCOUNT, 0, 0);
+    };
+    const auto before = countShown();
+    const std::string status = form->StatusBar.SimpleText();
+    form->Painting.SetInterval(60000);  // longer than any test runs
+    {
+        const TPaintPacer::Hold hold(form->Painting);
+        form->ListBox1.Add("held");
+        form->ListBox1.Update();
+        form->SetStatusText("0 / 1");
+        Application.ProcessMessages();
+        EXPECT_EQ(countShown(), before);
+        EXPECT_EQ(form->StatusBar.SimpleText(), status);
+    }
+    EXPECT_EQ(countShown(), before + 1);
+    EXPECT_EQ(LogLines().back(), "held");
+    EXPECT_EQ(form->StatusBar.SimpleText(), "0 / 1");
+}
+
+// While a command goes on, the newest line and status show within an
+// interval of the last showing, by the pacer's timer, without waiting for the
+// end; the newest line is scrolled into view.
+TEST_F(Form1Test, HeldChangesShowByTheTimerWhileTheCommandGoesOn) {
+    const HWND list = form->ListBox1.Handle();
+    form->Painting.SetInterval(50);
+    const TPaintPacer::Hold hold(form->Painting);
+    for (int i = 0; i < 40; ++i) {
+        form->ListBox1.Add("line " + std::to_string(i));
+        form->SetStatusText(std::to_string(i) + " / 40");
+    }
+    const int count = form->ListBox1.Count();
+    // Only the timer's tick can show them now; wait for it in the message loop.
+    const ULONGLONG deadline = GetTickCount64() + 10000;
+    while (SendMessageA(list, LVM_GETITEMCOUNT, 0, 0) != count && GetTickCount64() < deadline) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
+        Application.ProcessMessages();
+    }
+    EXPECT_TRUE(form->Painting.Held());
+    EXPECT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), count);
+    EXPECT_EQ(LogLines().back(), "line 39");
+    EXPECT_EQ(form->StatusBar.SimpleText(), "39 / 40");
+    const auto top = SendMessageA(list, LVM_GETTOPINDEX, 0, 0);
+    const auto perPage = SendMessageA(list, LVM_GETCOUNTPERPAGE, 0, 0);
+    EXPECT_GE(top + perPage, count) << "the newest line is in view";
 }
 
 TEST_F(Form1Test, TabGoesFromTheLogThroughTheEnabledButtons) {

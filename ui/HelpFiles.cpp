@@ -1,4 +1,4 @@
-// Where the help commands find their files, and the texts of their boxes.
+// Where the help commands find the manual.
 #include "ui/HelpFiles.h"
 
 #include "platform/AnsiText.h"
@@ -17,8 +17,4 @@ std::string ManualPathBeside(const std::string& programPath) {
         }
     }
     return programPath.substr(0, folderEnd) + kManualFileName;
-}
-
-std::string FileErrorText(const std::string& path, const std::string& message) {
-    return "> " + path + "\r\n\r\n" + message;
 }

@@ -17,8 +17,3 @@ TEST(ManualPathBeside, TakesTheFolderOfTheProgramWithItsBackslash) {
     };
     for (const auto& c : cases) EXPECT_EQ(ManualPathBeside(c.program), c.manual) << c.program;
 }
-
-TEST(FileErrorText, PutsThePathAboveTheMessage) {
-    EXPECT_EQ(FileErrorText("C:\\log\\Redlof.txt", "ログが保存できませんでした"),
-              "> C:\\log\\Redlof.txt\r\n\r\nログが保存できませんでした");
-}

@@ -5,9 +5,6 @@
 
 std::string AppTitle;
 std::string TargetExtensions;
-std::string FolderTemplatePath;
-std::string StationeryPath;
-std::string RunKeyPath;
 std::string LogTimeFormat;
 char WindowsDir[256] = {};
 

@@ -5,9 +5,6 @@
 
 extern std::string AppTitle;
 extern std::string TargetExtensions;
-extern std::string FolderTemplatePath;
-extern std::string StationeryPath;
-extern std::string RunKeyPath;
 extern std::string LogTimeFormat;
 // The Windows directory as the system reports it; its text ends at the first NUL.
 extern char WindowsDir[256];

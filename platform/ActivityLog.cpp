@@ -1,5 +1,5 @@
 // The text form of the activity log.
-#include "ui/ActivityLog.h"
+#include "platform/ActivityLog.h"
 
 std::string LogText(const ActivityLog& log) {
     std::string text;

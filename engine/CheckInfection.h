@@ -1,0 +1,8 @@
+// The infection test of a file on disk.
+#pragma once
+
+#include <string>
+
+// Windows: reads the file (raising EFOpenError, with the path's ANSI form,
+// when it cannot be opened) and returns its infection score.
+int CheckInfection(const std::wstring& path);
