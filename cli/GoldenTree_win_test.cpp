@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/WidePath_win.h"
 #include "scan/DiskRemoval.h"
 #include "scan/ScanFixtures_win_test.h"
 #include "scan/TestCommandHost.h"
@@ -77,7 +78,8 @@ TEST(GoldenTree, DiskRemovalGivesTheGoldenFiles) {
     ExpectSameFiles(Files(tree.Root()), Files(WindowsPathOf(QS_TESTDATA "/tree")));
 
     TestCommandHost host;
-    RemoveVirusFromFolder(host, tree.Root(), kTargets, "C:\\NOWHERE\\Web\\FOLDER.HTT");
+    RemoveVirusFromFolder(host, WideFromAnsi(tree.Root()), kTargets,
+                          L"C:\\NOWHERE\\Web\\FOLDER.HTT");
 
     ExpectSameFiles(Files(tree.Root()), Files(WindowsPathOf(QS_TESTDATA "/cleaned")));
     EXPECT_EQ(host.statuses.back(), "対象ファイル=13 : 感染=12 : 駆除=9 : 削除=3 : 失敗=1");
