@@ -55,19 +55,6 @@ TEST_F(Verdict, UnreadableFileRaisesTheOpenError) {
     EXPECT_THROW(DisinfectFile(WideFromAnsi(file), false), EFOpenError);
 }
 
-// The Windows name of a folder of the Linux side.
-std::string WindowsPathOf(const std::string& unixPath) {
-    using ToDos = WCHAR*(CDECL*)(const char*);
-    const auto toDos = reinterpret_cast<ToDos>(reinterpret_cast<void*>(
-        GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_dos_file_name")));
-    WCHAR* wide = toDos ? toDos(unixPath.c_str()) : nullptr;
-    if (!wide) return "";
-    char path[MAX_PATH] = "";
-    WideCharToMultiByte(CP_ACP, 0, wide, -1, path, sizeof path, nullptr, nullptr);
-    HeapFree(GetProcessHeap(), 0, wide);
-    return path;
-}
-
 // Run by its own test entry in a folder that Linux refuses to change: Wine's
 // shell then reports the deletion done while the file stays.
 TEST(ImmutableFolder, NothingIsReportedDoneThatDidNotHappen) {

@@ -195,4 +195,26 @@ TEST_F(CleanFile, FailedWriteLeavesTheFileWhole) {
     }
 }
 
+// A full disk: the page and its cleaned form cannot both be held by the
+// small file system in QS_FULL_DISK_FOLDER, so the cleaning write runs out of
+// space halfway. The page stays whole, no backup and no temporary file stay.
+TEST(FullDisk, CleaningFailsAndLeavesThePageWhole) {
+    const char* folder = std::getenv("QS_FULL_DISK_FOLDER");
+    const char* sizeText = std::getenv("QS_FULL_DISK_SIZE");
+    if (!folder || !sizeText) GTEST_SKIP() << "runs only on a small file system of its own";
+    const size_t size = std::strtoul(sizeText, nullptr, 10);
+    const std::string root = WindowsPathOf(folder);
+    const std::string file = root + "\\page.htm";
+    const std::string page =
+        Text(BodyAttributePage()) + Text(Lines(size * 7 / 10 / 80, std::string(78, 'u')));
+    ASSERT_GT(page.size() * 2, size) << "the cleaned copy must not fit beside the page";
+
+    for (const bool notBackup : {false, true}) {
+        WriteTestFile(file, page);
+        EXPECT_FALSE(RemoveVirusCode(WideFromAnsi(file), notBackup)) << notBackup;
+        EXPECT_TRUE(ReadTestFile(file) == page) << notBackup;
+        EXPECT_EQ(EntryNames(root), (Names{".", "..", "page.htm"})) << notBackup;
+    }
+}
+
 }  // namespace

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
+#include <memory>
 
 #include "platform/Errors.h"
 #include "platform/WidePath_win.h"
@@ -45,15 +47,6 @@ protected:
     }
     std::string StartLine(const std::string& folder) const { return kStamp + folder + "\"の駆除を実行"; }
     std::string EndLine(const std::string& folder) const { return kStamp + folder + "\"の駆除を完了"; }
-    // The log line of each path, by the path before " -> ".
-    std::map<std::string, std::string> Outcomes() const {
-        std::map<std::string, std::string> outcomes;
-        for (const auto& line : host.log.lines) {
-            const size_t at = line.find(" -> ");
-            outcomes[line.substr(0, at)] = line.substr(at + 4);
-        }
-        return outcomes;
-    }
 };
 
 TEST_F(DiskRemoval, TreeWithoutTargetFiles) {
@@ -84,7 +77,7 @@ TEST_F(DiskRemoval, CleansEveryLayoutAndDeletesFolderTemplates) {
     Remove(tree.Root());
 
     const std::string iniLine = tree.Path("web\\desktop.ini");
-    auto outcomes = Outcomes();
+    auto outcomes = OutcomesByPath(host.log.lines);
     EXPECT_EQ(outcomes[clean], "正常");
     EXPECT_EQ(outcomes[bare], "駆除");
     EXPECT_EQ(outcomes[bodyFirst], "駆除");
@@ -227,6 +220,40 @@ TEST_F(DiskRemoval, UnreadableFileEndsTheCommandWithItsLinePending) {
     EXPECT_EQ(host.statuses.back(), "対象ファイル=1 : 感染=0 : 駆除=0 : 削除=0 : 失敗=0");
     EXPECT_EQ(host.captions, (Strings{" - [駆除中]", ""}));
     EXPECT_FALSE(host.busy);
+}
+
+// A file that goes away or is locked by another program after the walk has
+// listed it ends the command at that file, as any unreadable file does: the
+// files before it are cleaned and counted, its line stays pending.
+TEST_F(DiskRemoval, AFileThatVanishesOrIsLockedAfterTheWalkEndsTheCommandThere) {
+    using Change = std::function<void(const std::string&, std::unique_ptr<HeldFile>&)>;
+    const std::pair<const char*, Change> changes[] = {
+        {"vanishes", [](const std::string& path, auto&) { DeleteFileA(path.c_str()); }},
+        {"is locked",
+         [](const std::string& path, std::unique_ptr<HeldFile>& writer) {
+             writer = std::make_unique<HeldFile>(path, GENERIC_WRITE, FILE_SHARE_WRITE);
+         }},
+    };
+    for (const auto& [what, change] : changes) {
+        tree.File("a.htm", BareScriptSample());
+        tree.File("b.htm", BareScriptSample());
+        const Strings order = WalkOrder(tree.Root());
+        ASSERT_EQ(order.size(), 2u);
+        std::unique_ptr<HeldFile> writer;
+        host = TestCommandHost{};
+        host.onProcessMessages = [&, &change = change] {
+            if (host.statuses.back() == "0 / 2") change(order[1], writer);
+        };
+        EXPECT_THROW(Remove(tree.Root()), EFOpenError) << what;
+        EXPECT_EQ(host.log.lines, (Strings{StartLine(tree.Root()), order[0] + " -> 駆除",
+                                           order[1] + " -> "}))
+            << what;
+        EXPECT_EQ(host.statuses.back(), "対象ファイル=2 : 感染=1 : 駆除=1 : 削除=0 : 失敗=0") << what;
+        EXPECT_FALSE(host.busy) << what;
+        writer.reset();
+        RemoveTree(tree.Root());
+        MakeFolders(tree.Root());
+    }
 }
 
 }  // namespace

@@ -37,14 +37,6 @@ void RunUnix(std::string commandLine) {
     CloseHandle(process.hProcess);
 }
 
-// A function that Wine's kernel32 exports for its own programs.
-template <typename Function>
-Function WineFunction(const char* name) {
-    const FARPROC found = GetProcAddress(GetModuleHandleA("kernel32.dll"), name);
-    if (!found) throw std::runtime_error("not running under Wine");
-    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(found));
-}
-
 }  // namespace
 
 FixtureTree::FixtureTree(std::string root) : root_(std::move(root)) {
@@ -79,39 +71,6 @@ void FixtureTree::UnixLink(const std::string& relative, const std::string& targe
     RunUnix("/bin/ln -s \"" + target + "\" \"" + link + "\"");
     links_.emplace_back(Path(relative), link);
     if (!AwaitExistence(Path(relative), true)) throw std::runtime_error("no link at " + Path(relative));
-}
-
-std::string UnixPathOf(const std::string& windowsPath) {
-    const auto unixFileName = WineFunction<char*(CDECL*)(LPCWSTR)>("wine_get_unix_file_name");
-    std::wstring wide(windowsPath.size() + 1, L'\0');
-    MultiByteToWideChar(CP_ACP, 0, windowsPath.c_str(), -1, wide.data(),
-                        static_cast<int>(wide.size()));
-    char* unixPath = unixFileName(wide.c_str());
-    if (!unixPath) throw std::runtime_error("no Linux path for " + windowsPath);
-    std::string result = unixPath;
-    HeapFree(GetProcessHeap(), 0, unixPath);
-    return result;
-}
-
-std::string WindowsPathOf(const std::string& unixPath) {
-    const auto dosFileName = WineFunction<WCHAR*(CDECL*)(LPCSTR)>("wine_get_dos_file_name");
-    WCHAR* dosPath = dosFileName(unixPath.c_str());
-    if (!dosPath) throw std::runtime_error("no Windows path for " + unixPath);
-    char path[4 * MAX_PATH] = {};
-    WideCharToMultiByte(CP_ACP, 0, dosPath, -1, path, sizeof path, nullptr, nullptr);
-    HeapFree(GetProcessHeap(), 0, dosPath);
-    return path;
-}
-
-std::vector<std::string> EntryNames(const std::string& folder) {
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA entry;
-    HANDLE find = FindFirstFileA((folder + "\\*.*").c_str(), &entry);
-    if (find == INVALID_HANDLE_VALUE) return names;
-    do names.push_back(entry.cFileName);
-    while (FindNextFileA(find, &entry));
-    FindClose(find);
-    return names;
 }
 
 std::vector<std::string> AnsiLines(const std::vector<std::wstring>& paths) {

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/WinFixtures.h"
 
 inline const std::wstring kTargets = L".HTM;.HTML;.VBS;.HTT;.ASP;.JSP;.PHP;.MHT;";
 
@@ -36,15 +37,6 @@ private:
     std::string root_;
     std::vector<std::pair<std::string, std::string>> links_;  // Windows and Linux paths
 };
-
-// The Linux path of a Windows path of the prefix.
-std::string UnixPathOf(const std::string& windowsPath);
-
-// The Windows path of a Linux path.
-std::string WindowsPathOf(const std::string& unixPath);
-
-// The names in a folder in the order in which the file system lists them.
-std::vector<std::string> EntryNames(const std::string& folder);
 
 // The target files below a folder in the order in which a walk finds them.
 std::vector<std::string> WalkOrder(const std::string& folder);

@@ -34,15 +34,6 @@ protected:
         WriteTestFile(P(relative), bytes);
         return P(relative);
     }
-    // The outcome word of each log line, by the line's path.
-    std::map<std::string, std::string> Outcomes() const {
-        std::map<std::string, std::string> outcomes;
-        for (const auto& line : host.log.lines) {
-            const size_t at = line.find(" -> ");
-            outcomes[line.substr(0, at)] = line.substr(at + 4);
-        }
-        return outcomes;
-    }
 };
 
 // One folder of 60 characters, repeated: the path of a page five levels
@@ -88,7 +79,7 @@ TEST_F(WideNames, TheWalkListsEveryFileByItsRealName) {
 TEST_F(WideNames, DroppedFolderChecksEveryPage) {
     const MixedTree tree;
     CheckDroppedFiles(host, {kRoot, tree.emoji}, kTargets);
-    auto outcomes = Outcomes();
+    auto outcomes = OutcomesByPath(host.log.lines);
     // Shift-JIS names show as they are; others show the code page's default
     // character, and their files are still read.
     EXPECT_EQ(outcomes["C:\\qs_wide\\a\\?uro.htm"], "正常");
@@ -104,7 +95,7 @@ TEST_F(WideNames, DiskRemovalCleansEveryPage) {
     const MixedTree tree;
     RemoveVirusFromFolder(host, kRoot, kTargets, L"C:\\NOWHERE\\Web\\FOLDER.HTT");
     EXPECT_EQ(host.log.lines.front(), "02/08/15 09:05:07 -> \"C:\\qs_wide\"の駆除を実行");
-    auto outcomes = Outcomes();
+    auto outcomes = OutcomesByPath(host.log.lines);
     EXPECT_EQ(outcomes["C:\\qs_wide\\日本\\ページ.htm"], "駆除");
     EXPECT_EQ(outcomes["C:\\qs_wide\\a\\?uro.htm"], "正常");
     EXPECT_EQ(host.statuses.back(), "対象ファイル=6 : 感染=5 : 駆除=5 : 削除=0 : 失敗=0");

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Writes the bytes to a file, replacing it; creates no folders.
 void WriteTestFile(const std::string& path, std::string_view bytes);
@@ -14,6 +15,14 @@ std::string ReadTestFile(const std::string& path);
 void MakeFolders(const std::string& path);
 // Deletes a folder tree (files of any attributes); no error when it is missing.
 void RemoveTree(const std::string& path);
+
+// The Linux path of a Windows path of the prefix.
+std::string UnixPathOf(const std::string& windowsPath);
+// The Windows path of a Linux path.
+std::string WindowsPathOf(const std::string& unixPath);
+// The names in a folder, "." and ".." included, in the order in which the
+// file system lists them.
+std::vector<std::string> EntryNames(const std::string& folder);
 
 // A file held open with the given access and sharing, as another program would: without
 // FILE_SHARE_DELETE it cannot be deleted; a handle opened for writing keeps
