@@ -3,8 +3,8 @@
 
 Usage: bench/cli_bench.py [CORPUS] [--runs N]
 
-Without CORPUS it makes the benchmark corpus at full size (40,000 files, seed
-1) with bench's make-corpus into build/bench/cli-corpus, once. Builds
+Without CORPUS it makes the corpus at full size (40,000 files, seed 1) with
+bench/cli_corpus.py into build/bench/cli-corpus, once. Builds
 quellspur without sanitizers (build/bench) and the plain reader, warms
 the page cache, then runs every tool N times in turns on the same tree and
 prints a Markdown table: median wall time, peak memory, the ratios of the
@@ -42,11 +42,9 @@ def default_corpus():
     corpus = os.path.join(BUILD, "cli-corpus")
     stamp = corpus + ".stamp"
     if not os.path.exists(stamp):
-        subprocess.run(["cmake", "--build", BUILD, "-j2", "--target", "make-corpus"], check=True,
-                       stdout=subprocess.DEVNULL)
         subprocess.run(["rm", "-rf", corpus], check=True)
-        subprocess.run([os.path.join(BUILD, "bench", "make-corpus"), corpus, "--files", "40000",
-                        "--seed", "1"], check=True, stdout=subprocess.DEVNULL)
+        subprocess.run([sys.executable, os.path.join(TOP, "bench", "cli_corpus.py"), corpus,
+                        "--files", "40000", "--seed", "1"], check=True)
         open(stamp, "w").close()
     return corpus
 
