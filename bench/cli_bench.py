@@ -1,0 +1,167 @@
+#!/usr/bin/env python3
+"""Benchmark of `quellspur check` against a plain walk-open-read and ripgrep.
+
+Usage: bench/cli_bench.py [CORPUS] [--runs N]
+
+Without CORPUS it makes the corpus at full size (40,000 files, seed 1) with
+bench/cli_corpus.py into build/bench/cli-corpus, once. Builds
+quellspur without sanitizers (build/bench) and the plain reader, warms
+the page cache, then runs every tool N times in turns on the same tree and
+prints a Markdown table: median wall time, peak memory, the ratios of the
+goals, and each tool's misses and extras against the reference set. The
+reference set is computed here from the rule itself: a target file is
+infected when its bytes before the first NUL hold one of the three texts.
+"""
+import argparse
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+BUILD = os.path.join(TOP, "build", "bench")
+SIGNATURES = [b"KJ_start()", b"ExeString", b"Execute(ThisText)"]
+EXTENSIONS = [".HTM", ".HTML", ".VBS", ".HTT", ".ASP", ".JSP", ".PHP", ".MHT"]
+
+
+def build():
+    subprocess.run(["cmake", "-S", TOP, "-B", BUILD, "-DCMAKE_BUILD_TYPE=Release",
+                    "-DQS_SANITIZE=OFF"], check=True, stdout=subprocess.DEVNULL)
+    subprocess.run(["cmake", "--build", BUILD, "-j2", "--target", "quellspur"], check=True,
+                   stdout=subprocess.DEVNULL)
+    plain = os.path.join(BUILD, "plain_read")
+    subprocess.run(["g++", "-O2", "-std=c++20", "-I", TOP,
+                    os.path.join(TOP, "bench", "plain_read.cpp"),
+                    os.path.join(TOP, "cli", "Names.cpp"), "-o", plain], check=True)
+    return os.path.join(BUILD, "cli", "quellspur"), plain
+
+
+def default_corpus():
+    corpus = os.path.join(BUILD, "cli-corpus")
+    stamp = corpus + ".stamp"
+    if not os.path.exists(stamp):
+        subprocess.run(["rm", "-rf", corpus], check=True)
+        subprocess.run([sys.executable, os.path.join(TOP, "bench", "cli_corpus.py"), corpus,
+                        "--files", "40000", "--seed", "1"], check=True)
+        open(stamp, "w").close()
+    return corpus
+
+
+def is_target(name):
+    dot = name.rfind(".")
+    return dot >= 0 and name[dot:].upper() in EXTENSIONS
+
+
+def reference_set(corpus):
+    infected = set()
+    for folder, dirs, files in os.walk(corpus):
+        dirs[:] = [d for d in dirs if d != "Temporary Internet Files"
+                   and not os.path.islink(os.path.join(folder, d))]
+        for name in files:
+            path = os.path.join(folder, name)
+            if not is_target(name) or os.path.islink(path):
+                continue
+            with open(path, "rb") as f:
+                text = f.read().split(b"\0", 1)[0]
+            if any(s in text for s in SIGNATURES):
+                infected.add(path)
+    return infected
+
+
+def run(command):
+    """Wall time, peak memory (MB) and standard output of one run. The memory
+    comes from GNU time: a child of this Python process would inherit its
+    peak."""
+    with tempfile.TemporaryFile() as out, tempfile.NamedTemporaryFile("r") as peak:
+        start = time.perf_counter()
+        subprocess.run(["/usr/bin/time", "-f", "%M", "-o", peak.name] + command, stdout=out,
+                       stderr=subprocess.DEVNULL)
+        elapsed = time.perf_counter() - start
+        out.seek(0)
+        return elapsed, int(peak.read().split()[-1]) / 1024, out.read()
+
+
+def quellspur_set(output):
+    suffix = " -> 感染".encode()
+    return {line[: -len(suffix)].decode("utf-8", "surrogateescape")
+            for line in output.splitlines() if line.endswith(suffix)}
+
+
+def rg_set(output):
+    return {line.decode("utf-8", "surrogateescape") for line in output.splitlines()}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("corpus", nargs="?")
+    parser.add_argument("--runs", type=int, default=5)
+    args = parser.parse_args()
+    quellspur, plain = build()
+    corpus = os.path.abspath(args.corpus) if args.corpus else default_corpus()
+
+    rg = ["rg", "-l", "-F", "-e", "KJ_start()", "-e", "ExeString", "-e", "Execute(ThisText)",
+          "--no-ignore", "--hidden", "--no-messages", "-g", "!Temporary Internet Files/"]
+    for extension in EXTENSIONS:
+        rg += ["--iglob", "*" + extension.lower()]
+    grep = ["grep", "-rlF", "-e", "KJ_start()", "-e", "ExeString", "-e", "Execute(ThisText)",
+            "--exclude-dir=Temporary Internet Files", "--no-messages"]
+    for extension in EXTENSIONS:  # --include has no letter-case folding
+        grep.append("--include=*" + "".join(f"[{c.lower()}{c}]" if c.isalpha() else c
+                                              for c in extension))
+    tools = {
+        "plain walk-open-read (1 thread)": ([plain, corpus], None),
+        "quellspur check -j1": ([quellspur, "check", "-j1", corpus], quellspur_set),
+        "rg -j1": (rg[:1] + ["-j1"] + rg[1:] + [corpus], rg_set),
+        f"quellspur check (default: {os.cpu_count()} threads)": ([quellspur, "check", corpus],
+                                                                 quellspur_set),
+        "rg (default threads)": (rg + [corpus], rg_set),
+        "grep -r (1 thread)": (grep + [corpus], rg_set),
+    }
+
+    reference = reference_set(corpus)  # also warms the page cache
+    for command, _ in tools.values():
+        run(command)
+    times = {name: [] for name in tools}
+    memory = {name: 0.0 for name in tools}
+    found = {}
+    for _ in range(args.runs):
+        for name, (command, parse) in tools.items():
+            elapsed, peak, output = run(command)
+            times[name].append(elapsed)
+            memory[name] = max(memory[name], peak)
+            if parse:
+                found[name] = parse(output)
+
+    median = {name: statistics.median(values) for name, values in times.items()}
+    names = list(tools)
+    print(f"Corpus: {corpus}, {len(reference)} infected target files in the reference set; "
+          f"median of {args.runs} runs, warm cache.\n")
+    print("| Tool | Time (s) | Peak memory (MB) | Misses | Extras |")
+    print("|---|---:|---:|---:|---:|")
+    for name in names:
+        misses = extras = "-"
+        if name in found:
+            misses = len(reference - found[name])
+            extras = len(found[name] - reference)
+        print(f"| {name} | {median[name]:.3f} | {memory[name]:.1f} | {misses} | {extras} |")
+    print()
+    print("| Goal | Ratio | Target |")
+    print("|---|---:|---|")
+    print(f"| quellspur -j1 / plain walk-open-read | {median[names[1]] / median[names[0]]:.2f} "
+          f"| at most 1.2 |")
+    print(f"| rg -j1 / quellspur -j1 | {median[names[2]] / median[names[1]]:.2f} | at least 1.8 |")
+    print(f"| rg default / quellspur default | {median[names[4]] / median[names[3]]:.2f} "
+          f"| at least 1.0 |")
+    for name in names:
+        if name in found:
+            for path in sorted(reference - found[name])[:3]:
+                print(f"\n{name} misses: {path}", end="")
+            for path in sorted(found[name] - reference)[:3]:
+                print(f"\n{name} extra: {path}", end="")
+    print()
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,79 @@
+// Cleaning one page: load its lines, remove the virus's layout, replace it.
+#include "cli/Disinfect.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <mutex>
+
+#include "cli/FileCheck.h"
+#include "cli/Replace.h"
+#include "cli/SystemError.h"
+#include "cli/Texts.h"
+#include "engine/Infection.h"
+#include "engine/VirusCode.h"
+#include "platform/StringList.h"
+
+namespace {
+
+// Pages above this size are cleaned one at a time, so that the memory of all
+// threads together stays near one large page plus a small one per thread.
+constexpr off_t kLargePage = 4 << 20;
+std::mutex largePages;
+constexpr long long kLineCost = 40;  // the bytes a line takes in the line list besides its text
+
+// The text of the file: its bytes up to the first NUL, where the line list
+// ends it. False when it cannot be read or grows beyond the limit.
+bool ReadText(int fd, std::string& text, std::string& reason) {
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            reason = "cannot read: " + ErrorText(errno);
+            return false;
+        }
+        const std::string_view bytes(buffer, static_cast<size_t>(got));
+        const size_t nul = bytes.find('\0');
+        text.append(bytes.substr(0, nul));
+        if (static_cast<long long>(text.size()) > kMaxCleanSize) {
+            reason = "too large to clean (over 256 MiB of text)";
+            return false;
+        }
+        if (got == 0 || nul != std::string_view::npos) return true;
+    }
+}
+
+}  // namespace
+
+Verdict DisinfectPage(int folderFd, const std::string& name, bool noBackup, bool dryRun) {
+    const UniqueFd fd = OpenRegularFile(folderFd, name);
+    if (!fd) {
+        if (errno == ENOENT || errno == EISDIR) return {texts::kNotFound, {}};
+        return {texts::kFailed, "cannot open: " + ErrorText(errno)};
+    }
+    struct stat st;
+    if (fstat(fd.Get(), &st) != 0) return {texts::kFailed, "cannot open: " + ErrorText(errno)};
+    if (st.st_size > kMaxCleanSize)
+        return {texts::kFailed, "too large to clean (" + std::to_string(st.st_size) +
+                                    " bytes, the limit is 256 MiB)"};
+    std::unique_lock large(largePages, std::defer_lock);
+    if (st.st_size > kLargePage) large.lock();
+
+    std::string text;
+    std::string reason;
+    if (!ReadText(fd.Get(), text, reason)) return {texts::kFailed, reason};
+    if (InfectionScore(text) == 0) return {texts::kNotInfected, {}};
+    // Each line costs a string of its own: many short lines weigh more than their bytes.
+    const auto breaks = std::count_if(text.begin(), text.end(),
+                                      [](char c) { return c == '\r' || c == '\n'; });
+    if (static_cast<long long>(text.size()) + kLineCost * breaks > kMaxCleanSize)
+        return {texts::kFailed, "too many lines to clean (" + std::to_string(breaks) + ")"};
+    TStringList lines;
+    lines.SetText(text);
+    std::string().swap(text);
+    if (!RemoveVirusLayout(lines)) return {texts::kFailed, "not in a layout that can be cleaned"};
+    if (dryRun) return {texts::kRemoved, {}};
+    reason = ReplaceFile(folderFd, name, fd.Get(), st, lines.Lines(), noBackup);
+    return {reason.empty() ? texts::kRemoved : texts::kFailed, reason};
+}

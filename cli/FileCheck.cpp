@@ -1,0 +1,46 @@
+// Reading a file through a fixed buffer into the streaming infection test.
+#include "cli/FileCheck.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <string_view>
+
+#include "cli/SystemError.h"
+#include "engine/Infection.h"
+
+UniqueFd OpenRegularFile(int folderFd, const std::string& name) {
+    UniqueFd fd(
+        openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd) return fd;
+    struct stat st;
+    if (fstat(fd.Get(), &st) != 0) return UniqueFd();
+    if (!S_ISREG(st.st_mode)) {
+        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        return UniqueFd();
+    }
+    return fd;
+}
+
+// System calls are most of the cost of checking small files, so the check
+// makes only the ones it needs: no status call (the walk knows the file's
+// kind from its folder) and no read after a short one, which for a regular
+// file means its end.
+FileScore ScoreFile(int folderFd, const std::string& name, std::span<char> buffer,
+                    Progress& progress) {
+    const UniqueFd fd(
+        openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd) return {0, "cannot open: " + ErrorText(errno)};
+    InfectionScanner scanner;
+    for (;;) {
+        const ssize_t got = read(fd.Get(), buffer.data(), buffer.size());
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return {0, "cannot read: " + ErrorText(errno)};
+        }
+        progress.bytesRead.fetch_add(static_cast<uint64_t>(got), std::memory_order_relaxed);
+        const bool more = scanner.Feed(std::string_view(buffer.data(), static_cast<size_t>(got)));
+        if (!more || static_cast<size_t>(got) < buffer.size()) break;
+    }
+    return {scanner.Score(), {}};
+}

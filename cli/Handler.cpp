@@ -1,0 +1,101 @@
+// The outcome of one file, as the window's check and removal decide it.
+#include "cli/Handler.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include "cli/Disinfect.h"
+#include "cli/FileCheck.h"
+#include "cli/Names.h"
+#include "cli/Texts.h"
+
+namespace {
+
+bool IsRegularFile(int folderFd, const std::string& name) {
+    struct stat st;
+    return fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
+}
+
+// The desktop.ini beside a folder template. Windows finds it whatever the
+// letter case of its name; here the exact name wins, else the first match
+// in name order. Empty when there is none.
+std::string DesktopIniIn(int folderFd) {
+    static constexpr const char* kName = "desktop.ini";
+    if (IsRegularFile(folderFd, kName)) return kName;
+    const int fd = openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = fd < 0 ? nullptr : fdopendir(fd);
+    if (!dir) {
+        if (fd >= 0) close(fd);
+        return {};
+    }
+    std::string found;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (SameTextAscii(name, kName) && (found.empty() || name < found) &&
+            IsRegularFile(folderFd, name))
+            found = name;
+    }
+    closedir(dir);
+    return found;
+}
+
+}  // namespace
+
+Result Handler::Handle(const Job& job, std::span<char> buffer) const {
+    Result result;
+    if (!job.folder) {
+        result.lines.push_back({job.path, -1, nullptr, job.error});
+        result.counts.errors = 1;
+        return result;
+    }
+    result.counts.targets = 1;
+    const FileScore score = ScoreFile(job.folder->fd.Get(), job.name, buffer, progress_);
+    if (!score.error.empty()) {
+        result.lines.push_back({job.path, -1, nullptr, score.error});
+        result.counts.errors = 1;
+        return result;
+    }
+    if (score.score == 0) {
+        result.lines.push_back({job.path, 0, texts::kClean, {}, false});
+        return result;
+    }
+    progress_.infected.fetch_add(1, std::memory_order_relaxed);
+    result.counts.infected = 1;
+    if (options_.command == Command::Check) {
+        result.lines.push_back({job.path, score.score, texts::kInfected, {}});
+    } else if (IsFolderTemplateName(job.name)) {
+        RemoveTemplate(job, result);
+        result.lines.back().score = score.score;
+    } else {
+        const Verdict verdict =
+            DisinfectPage(job.folder->fd.Get(), job.name, options_.noBackup, options_.dryRun);
+        result.lines.push_back({job.path, score.score, verdict.word, verdict.reason});
+        (texts::SameWord(verdict.word, texts::kRemoved) ? result.counts.removed
+                                                        : result.counts.failed) = 1;
+    }
+    return result;
+}
+
+// An infected folder template is not cleaned but moved away, after the
+// desktop.ini beside it, whose line comes first.
+void Handler::RemoveTemplate(const Job& job, Result& result) const {
+    const Folder& folder = *job.folder;
+    if (const std::string ini = DesktopIniIn(folder.fd.Get()); !ini.empty()) {
+        std::string reason;
+        const bool gone = Dispose(folder, ini, reason);
+        result.lines.push_back({JoinPath(folder.path, ini), -1,
+                                gone ? texts::kDeleted : texts::kDeleteFailed, reason});
+        ++(gone ? result.counts.deleted : result.counts.failed);
+    }
+    std::string reason;
+    const bool gone = Dispose(folder, job.name, reason);
+    result.lines.push_back({job.path, -1, gone ? texts::kDeleted : texts::kDeleteFailed, reason});
+    ++(gone ? result.counts.deleted : result.counts.failed);
+}
+
+bool Handler::Dispose(const Folder& folder, const std::string& name, std::string& reason) const {
+    if (options_.dryRun) return true;
+    reason = disposal_->Dispose(folder, name);
+    return reason.empty();
+}

@@ -1,0 +1,30 @@
+// Handling one job of the walk: the infection test and, for clean, the
+// cleaning of the file, with the lines and counts the window would give.
+#pragma once
+
+#include <span>
+
+#include "cli/Disposal.h"
+#include "cli/Job.h"
+#include "cli/Options.h"
+#include "cli/Progress.h"
+#include "cli/Result.h"
+
+class Handler {
+  public:
+    // `disposal` takes infected folder templates; unused by check.
+    Handler(const Options& options, Disposal* disposal, Progress& progress)
+        : options_(options), disposal_(disposal), progress_(progress) {}
+
+    // Handles the job with the thread's read buffer.
+    Result Handle(const Job& job, std::span<char> buffer) const;
+
+  private:
+    void RemoveTemplate(const Job& job, Result& result) const;
+    // Disposes of the file; true when it is gone (or would be, in a dry run).
+    bool Dispose(const Folder& folder, const std::string& name, std::string& reason) const;
+
+    const Options& options_;
+    Disposal* disposal_;
+    Progress& progress_;
+};

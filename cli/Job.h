@@ -1,0 +1,26 @@
+// One unit of work of the walk: a target file in an open folder, or an error
+// that the walk met, which keeps its place in the output's order.
+#pragma once
+
+#include <sys/types.h>
+
+#include <memory>
+#include <string>
+
+#include "cli/Fd.h"
+
+// An open folder. Files are opened relative to it, never through their whole
+// path, so a folder swapped for a link after the walk saw it leads nowhere.
+struct Folder {
+    UniqueFd fd;
+    std::string path;  // as printed: built from the path given on the command line
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
+struct Job {
+    std::shared_ptr<const Folder> folder;  // null for an error of the walk
+    std::string name;                      // the file's name in the folder
+    std::string path;                      // as printed
+    std::string error;                     // set for an error of the walk
+};

@@ -1,0 +1,97 @@
+// Formatting the lines: the window's "PATH -> word" form, or JSON lines.
+#include "cli/Output.h"
+
+#include <cstdio>
+#include <string>
+
+#include "cli/Escape.h"
+#include "cli/Texts.h"
+
+namespace {
+
+bool ChangesFiles(const char* word) {
+    return texts::SameWord(word, texts::kRemoved) || texts::SameWord(word, texts::kDeleted);
+}
+
+// Standard output is flushed first, so that a log that takes both keeps the
+// lines in order.
+void PrintError(const std::string& path, const std::string& reason) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "quellspur: %s: %s\n", TerminalText(path).c_str(),
+                 TerminalText(reason).c_str());
+}
+
+}  // namespace
+
+void Output::Write(Result&& result) {
+    std::lock_guard lock(console_.mutex);
+    console_.ClearProgress();
+    for (const auto& line : result.lines) {
+        if (!line.word) {
+            PrintError(line.path, line.reason);
+            if (options_.json) WriteJson(line);
+            continue;
+        }
+        if (!line.always && !options_.verbose) continue;
+        if (options_.json)
+            WriteJson(line);
+        else
+            WriteText(line);
+    }
+    totals_ += result.counts;
+}
+
+void Output::WriteText(const OutputLine& line) {
+    const bool dry = options_.dryRun && ChangesFiles(line.word);
+    std::printf("%s -> %s%s\n", TerminalText(line.path).c_str(), line.word,
+                dry ? " [dry-run]" : "");
+    if (!line.reason.empty()) PrintError(line.path, line.reason);
+}
+
+void Output::WriteJson(const OutputLine& line) {
+    std::string json = "{\"path\":\"" + JsonText(line.path) + "\"";
+    if (!line.word) {
+        json += ",\"error\":\"" + JsonText(line.reason) + "\"}";
+    } else {
+        json += ",\"score\":" + (line.score < 0 ? std::string("null") : std::to_string(line.score));
+        json += ",\"outcome\":\"" + std::string(line.word) + "\"";
+        if (!line.reason.empty()) json += ",\"reason\":\"" + JsonText(line.reason) + "\"";
+        if (options_.dryRun && ChangesFiles(line.word)) json += ",\"dry_run\":true";
+        json += "}";
+    }
+    std::puts(json.c_str());
+}
+
+void Output::Summary(int exitStatus) {
+    std::lock_guard lock(console_.mutex);
+    console_.ClearProgress();
+    const Counts& c = totals_;
+    const bool clean = options_.command == Command::Clean;
+    if (options_.json) {
+        std::string json = "{\"summary\":{\"command\":\"";
+        json += clean ? "clean" : "check";
+        json += "\",\"targets\":" + std::to_string(c.targets) +
+                ",\"infected\":" + std::to_string(c.infected);
+        if (clean) {
+            json += ",\"removed\":" + std::to_string(c.removed) +
+                    ",\"deleted\":" + std::to_string(c.deleted) +
+                    ",\"failed\":" + std::to_string(c.failed);
+            if (options_.dryRun) json += ",\"dry_run\":true";
+        }
+        json += ",\"errors\":" + std::to_string(c.errors) +
+                ",\"exit_status\":" + std::to_string(exitStatus) + "}}";
+        std::puts(json.c_str());
+        std::fflush(stdout);
+        return;
+    }
+    std::fflush(stdout);
+    std::string text = texts::kTargets + std::to_string(c.targets) + " : " + texts::kInfectedCount +
+                       std::to_string(c.infected);
+    if (clean)
+        text += std::string(" : ") + texts::kRemovedCount + std::to_string(c.removed) + " : " +
+                texts::kDeletedCount + std::to_string(c.deleted) + " : " + texts::kFailedCount +
+                std::to_string(c.failed);
+    std::fprintf(stderr, "%s\n", text.c_str());
+    if (options_.dryRun) std::fputs("quellspur: dry run, nothing was changed\n", stderr);
+    if (c.errors > 0) std::fprintf(stderr, "quellspur: %lld errors\n", c.errors);
+}

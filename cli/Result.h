@@ -1,0 +1,37 @@
+// What handling one job gave: its output lines and what it adds to the counts.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct Counts {
+    long long targets = 0;
+    long long infected = 0;
+    long long removed = 0;
+    long long deleted = 0;
+    long long failed = 0;
+    long long errors = 0;
+
+    Counts& operator+=(const Counts& other) {
+        targets += other.targets;
+        infected += other.infected;
+        removed += other.removed;
+        deleted += other.deleted;
+        failed += other.failed;
+        errors += other.errors;
+        return *this;
+    }
+};
+
+struct OutputLine {
+    std::string path;
+    int score = -1;              // -1: not scored (a desktop.ini beside a template)
+    const char* word = nullptr;  // the verdict word; null for an error
+    std::string reason;          // why it failed or the error, for the user
+    bool always = true;          // false: shown only with -v (clean files)
+};
+
+struct Result {
+    std::vector<OutputLine> lines;
+    Counts counts;
+};

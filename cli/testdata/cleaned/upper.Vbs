@@ -1,0 +1,1 @@
+Rem upper anchor

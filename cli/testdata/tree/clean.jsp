@@ -1,0 +1,1 @@
+<%@ page %><p>plain</p>
