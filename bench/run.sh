@@ -4,7 +4,7 @@
 # the plain pass, the program's check of the dropped corpus, its disk removal
 # over a clean corpus and the check of one large dropped file; then the byte
 # test against memchr natively. Prints the ratios as a Markdown table and
-# keeps it in build/bench/results.md.
+# keeps it in build/bench-wine/results.md.
 #
 # Usage: bench/run.sh
 #   QS_BENCH_SCALES="full tenth"  the corpora to run (default both)
@@ -28,7 +28,7 @@ cmake --build build/win -j2 --target qs-bench >/dev/null
 
 # A prefix of its own, so that the corpora stay out of the test prefix.
 source scripts/wine-env.sh
-out=$top/build/bench
+out=$top/build/bench-wine
 qs_wine_env "$out" null
 drive=$WINEPREFIX/drive_c/qs-bench
 mkdir -p "$drive"
