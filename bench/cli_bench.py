@@ -4,7 +4,8 @@
 Usage: bench/cli_bench.py [CORPUS] [--runs N]
 
 Without CORPUS it makes the corpus at full size (40,000 files, seed 1) with
-bench/cli_corpus.py into build/bench/cli-corpus, once. Builds
+the benchmarks' corpus generator (make-corpus) into build/bench/cli-corpus,
+once. Builds
 quellspur without sanitizers (build/bench) and the plain reader, warms
 the page cache, then runs every tool N times in turns on the same tree and
 prints a Markdown table: median wall time, peak memory, the ratios of the
@@ -29,8 +30,8 @@ EXTENSIONS = [".HTM", ".HTML", ".VBS", ".HTT", ".ASP", ".JSP", ".PHP", ".MHT"]
 def build():
     subprocess.run(["cmake", "-S", TOP, "-B", BUILD, "-DCMAKE_BUILD_TYPE=Release",
                     "-DQS_SANITIZE=OFF"], check=True, stdout=subprocess.DEVNULL)
-    subprocess.run(["cmake", "--build", BUILD, "-j2", "--target", "quellspur"], check=True,
-                   stdout=subprocess.DEVNULL)
+    subprocess.run(["cmake", "--build", BUILD, "-j2", "--target", "quellspur", "make-corpus"],
+                   check=True, stdout=subprocess.DEVNULL)
     plain = os.path.join(BUILD, "plain_read")
     subprocess.run(["g++", "-O2", "-std=c++20", "-I", TOP,
                     os.path.join(TOP, "bench", "plain_read.cpp"),
@@ -43,8 +44,8 @@ def default_corpus():
     stamp = corpus + ".stamp"
     if not os.path.exists(stamp):
         subprocess.run(["rm", "-rf", corpus], check=True)
-        subprocess.run([sys.executable, os.path.join(TOP, "bench", "cli_corpus.py"), corpus,
-                        "--files", "40000", "--seed", "1"], check=True)
+        subprocess.run([os.path.join(BUILD, "bench", "make-corpus"), corpus,
+                        "--files", "40000", "--seed", "1"], check=True, stdout=subprocess.DEVNULL)
         open(stamp, "w").close()
     return corpus
 

@@ -23,7 +23,8 @@ void ReadFile(int folder, const char* name) {
     const int fd = openat(folder, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return;
     ++files;
-    // Like quellspur, no read after a short one: it is the end of a regular file.
+    // Like quellspur on a local disk, no read after a short one: there it is
+    // the end of a regular file.
     ssize_t got;
     do {
         got = read(fd, buffer.data(), buffer.size());

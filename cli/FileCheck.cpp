@@ -24,10 +24,10 @@ UniqueFd OpenRegularFile(int folderFd, const std::string& name) {
 
 // System calls are most of the cost of checking small files, so the check
 // makes only the ones it needs: no status call (the walk knows the file's
-// kind from its folder) and no read after a short one, which for a regular
-// file means its end.
-FileScore ScoreFile(int folderFd, const std::string& name, std::span<char> buffer,
-                    Progress& progress) {
+// kind from its folder) and, on a local disk, no read after a short one,
+// which there means the file's end.
+FileScore ScoreFile(int folderFd, const std::string& name, bool shortReadEnds,
+                    std::span<char> buffer, Progress& progress) {
     const UniqueFd fd(
         openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!fd) return {0, "cannot open: " + ErrorText(errno)};
@@ -40,7 +40,7 @@ FileScore ScoreFile(int folderFd, const std::string& name, std::span<char> buffe
         }
         progress.bytesRead.fetch_add(static_cast<uint64_t>(got), std::memory_order_relaxed);
         const bool more = scanner.Feed(std::string_view(buffer.data(), static_cast<size_t>(got)));
-        if (!more || static_cast<size_t>(got) < buffer.size()) break;
+        if (!more || got == 0 || (shortReadEnds && static_cast<size_t>(got) < buffer.size())) break;
     }
     return {scanner.Score(), {}};
 }

@@ -18,5 +18,7 @@ struct FileScore {
     std::string error;  // empty when the file was read to its end
 };
 
-FileScore ScoreFile(int folderFd, const std::string& name, std::span<char> buffer,
-                    Progress& progress);
+// Reads to the end of the file, or to its first short read when
+// `shortReadEnds` says that is its end.
+FileScore ScoreFile(int folderFd, const std::string& name, bool shortReadEnds,
+                    std::span<char> buffer, Progress& progress);

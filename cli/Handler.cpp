@@ -50,7 +50,8 @@ Result Handler::Handle(const Job& job, std::span<char> buffer) const {
         return result;
     }
     result.counts.targets = 1;
-    const FileScore score = ScoreFile(job.folder->fd.Get(), job.name, buffer, progress_);
+    const FileScore score =
+        ScoreFile(job.folder->fd.Get(), job.name, job.folder->shortReadEnds, buffer, progress_);
     if (!score.error.empty()) {
         result.lines.push_back({job.path, -1, nullptr, score.error});
         result.counts.errors = 1;

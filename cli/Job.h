@@ -16,6 +16,9 @@ struct Folder {
     std::string path;  // as printed: built from the path given on the command line
     dev_t device = 0;
     ino_t inode = 0;
+    // On a local disk file system a short read of a regular file is its end;
+    // network and user-space file systems may return less before the end.
+    bool shortReadEnds = false;
 };
 
 struct Job {

@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 
 #include <algorithm>
 #include <set>
@@ -44,8 +45,27 @@ class Visited {
     std::set<std::pair<FileId, std::string>> files_;
 };
 
+// The local disk file systems, whose reads of a regular file come back short
+// only at its end.
+bool ShortReadEnds(int folderFd) {
+    constexpr decltype(statfs::f_type) kLocal[] = {
+        0xEF53,      // ext2, ext3, ext4
+        0x58465342,  // xfs
+        0x9123683E,  // btrfs
+        0x01021994,  // tmpfs
+        0xF2F52010,  // f2fs
+        0x2FC12FC1,  // zfs
+        0x794C7630,  // overlayfs
+    };
+    struct statfs info;
+    return fstatfs(folderFd, &info) == 0 &&
+           std::find(std::begin(kLocal), std::end(kLocal), info.f_type) != std::end(kLocal);
+}
+
 std::shared_ptr<Folder> OpenedFolder(UniqueFd fd, std::string path, const struct stat& st) {
-    return std::make_shared<Folder>(Folder{std::move(fd), std::move(path), st.st_dev, st.st_ino});
+    const bool shortReadEnds = ShortReadEnds(fd.Get());
+    return std::make_shared<Folder>(
+        Folder{std::move(fd), std::move(path), st.st_dev, st.st_ino, shortReadEnds});
 }
 
 class TreeWalk {
