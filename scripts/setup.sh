@@ -9,7 +9,7 @@ packages=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine64 fonts-wine xvfb x11-apps imagemagick
   locales fonts-noto-cjk zip unzip
-  ripgrep time
+  ripgrep time python3 util-linux e2fsprogs
 )
 
 missing=()
