@@ -10,8 +10,5 @@
 // Whole-text equality ignoring letter case.
 bool AnsiSameText(std::string_view a, std::string_view b);
 
-// Upper-cases the text.
-std::string AnsiUpperCase(std::string_view text);
-
 // True when the byte starts a double-byte character of the ANSI code page.
 bool IsLeadByte(unsigned char byte);

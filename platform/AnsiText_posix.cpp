@@ -5,12 +5,6 @@ namespace {
 
 char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-}  // namespace
-
-bool IsLeadByte(unsigned char byte) {
-    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
-
 std::string AnsiUpperCase(std::string_view text) {
     std::string result(text);
     for (size_t i = 0; i < result.size(); ++i) {
@@ -21,6 +15,12 @@ std::string AnsiUpperCase(std::string_view text) {
         result[i] = UpperAscii(result[i]);
     }
     return result;
+}
+
+}  // namespace
+
+bool IsLeadByte(unsigned char byte) {
+    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
 }
 
 bool AnsiSameText(std::string_view a, std::string_view b) {

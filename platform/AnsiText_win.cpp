@@ -5,12 +5,6 @@
 
 bool IsLeadByte(unsigned char byte) { return IsDBCSLeadByte(byte) != FALSE; }
 
-std::string AnsiUpperCase(std::string_view text) {
-    std::string result(text);
-    if (!result.empty()) CharUpperBuffA(result.data(), static_cast<DWORD>(result.size()));
-    return result;
-}
-
 bool AnsiSameText(std::string_view a, std::string_view b) {
     return CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.data(), static_cast<int>(a.size()),
                           b.data(), static_cast<int>(b.size())) == CSTR_EQUAL;

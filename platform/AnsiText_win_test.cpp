@@ -10,5 +10,4 @@ TEST(AnsiTextWin, RunsUnderTheJapaneseCodePage) { EXPECT_EQ(GetACP(), 932u); }
 TEST(AnsiTextWin, ComparesIgnoringCaseButNotBlanks) {
     EXPECT_TRUE(AnsiSameText("Execute(ThisText)", "EXECUTE(thistext)"));
     EXPECT_FALSE(AnsiSameText(" Execute(ThisText)", "Execute(ThisText)"));
-    EXPECT_EQ(AnsiUpperCase("a.htm"), "A.HTM");
 }

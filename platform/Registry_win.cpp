@@ -2,6 +2,7 @@
 #include "platform/Registry.h"
 
 #include "platform/Errors.h"
+#include "platform/WidePath_win.h"
 
 namespace {
 
@@ -10,16 +11,6 @@ constexpr REGSAM kViewBits = KEY_WOW64_64KEY | KEY_WOW64_32KEY;
 
 std::string RelativeToRoot(const std::string& key) {
     return (!key.empty() && key[0] == '\\') ? key.substr(1) : key;
-}
-
-// Value names are ANSI text, as everywhere in the program.
-std::wstring WideOf(const std::string& ansi) {
-    if (ansi.empty()) return {};
-    const int length = MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()),
-                                           nullptr, 0);
-    std::wstring wide(static_cast<size_t>(length), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), wide.data(), length);
-    return wide;
 }
 
 }  // namespace
@@ -58,7 +49,8 @@ void TRegistry::CloseKey() {
 
 std::wstring TRegistry::ReadString(const std::string& name) const {
     if (current_ == nullptr) return {};
-    const std::wstring wideName = WideOf(name);
+    // Value names are ANSI text, as everywhere in the program.
+    const std::wstring wideName = WideFromAnsi(name);
     DWORD type = 0;
     DWORD size = 0;
     if (RegQueryValueExW(current_, wideName.c_str(), nullptr, &type, nullptr, &size) !=

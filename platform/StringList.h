@@ -24,9 +24,6 @@ public:
     // Index of the first line equal to `line` ignoring letter case, or -1.
     int IndexOf(std::string_view line) const;
 
-    // Kept for callers that set it; comparisons always ignore case.
-    bool CaseSensitive = false;
-
     // Loads a text file (Windows only), letting others read meanwhile, not
     // write; leaves the list unchanged when it raises EFOpenError, whose
     // message carries the path's ANSI form.

@@ -68,10 +68,12 @@ std::wstring MountPointTarget(const std::wstring& folder) {
     return MountPointSubstituteName(data);
 }
 
-// A folder that the walk is inside, with its identity once it was needed.
+// A folder that the walk is inside; its identity is read only once a
+// followed reparse folder needs it.
 struct Level {
     std::wstring path;
-    std::optional<std::optional<FolderId>> id;
+    bool idRead = false;
+    std::optional<FolderId> id;
 };
 
 // The state of one CollectFiles call, shared by every level of its walk.
@@ -103,7 +105,7 @@ void FolderWalk::ScanFolder(const std::wstring& folder) {
     host_.SetStatusText(WalkStatus(filesListed_, entriesSeen_, AnsiFromWide(folder)));
     host_.ProcessMessages();
     if (host_.StopRequested()) return;
-    descent_.push_back(Level{folder, std::nullopt});
+    descent_.push_back(Level{folder, false, std::nullopt});
     ListEntries(folder);
     descent_.pop_back();
 }
@@ -145,8 +147,11 @@ bool FolderWalk::LeadsBack(const std::wstring& path) {
     const std::optional<FolderId> id = IdentityOf(path);
     if (!id) return true;
     for (Level& level : descent_) {
-        if (!level.id) level.id = IdentityOf(level.path);
-        if (*level.id == id) return true;
+        if (!level.idRead) {
+            level.id = IdentityOf(level.path);
+            level.idRead = true;
+        }
+        if (level.id == id) return true;
     }
     return false;
 }

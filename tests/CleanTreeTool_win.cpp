@@ -12,11 +12,13 @@
 #include <set>
 #include <string>
 
+#include "engine/CleanWrite_win.h"
 #include "engine/TestLayouts.h"
 #include "platform/Files.h"
 #include "platform/WidePath_win.h"
 #include "scan/DiskRemoval.h"
 #include "scan/TestCommandHost.h"
+#include "tests/WideFixtures.h"
 
 namespace {
 
@@ -38,27 +40,11 @@ std::string Cleaned(int folder, int page) {
            "/" + std::to_string(page) + " -->\r\n";
 }
 
-bool WriteWhole(const std::wstring& path, const std::string& bytes) {
-    const HANDLE file =
-        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    DWORD written = 0;
-    const bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written,
-                              nullptr) &&
-                    written == bytes.size();
-    CloseHandle(file);
-    return ok;
-}
-
 int Make(const std::wstring& root) {
-    CreateDirectoryW(root.c_str(), nullptr);
-    for (int folder = 0; folder < kFolders; ++folder) {
-        CreateDirectoryW(FolderPath(root, folder).c_str(), nullptr);
+    for (int folder = 0; folder < kFolders; ++folder)
         for (int page = 0; page < kPagesPerFolder; ++page)
-            if (!WriteWhole(FolderPath(root, folder) + L"\\" + PageName(page),
-                            Original(folder, page)))
-                return 2;
-    }
+            WriteTestFile(FolderPath(root, folder) + L"\\" + PageName(page),
+                          Original(folder, page));
     return 0;
 }
 
@@ -84,7 +70,7 @@ int Verify(const std::wstring& root, bool backups, bool allClean) {
     };
     for (int folder = 0; folder < kFolders; ++folder) {
         std::set<std::wstring> expected;
-        std::set<std::wstring> stillInfected;
+        std::set<std::wstring> unmarkedTemps;  // those that a kill may leave
         for (int page = 0; page < kPagesPerFolder; ++page) {
             const std::wstring path = FolderPath(root, folder) + L"\\" + PageName(page);
             const std::wstring backup = path + L"_Redlof";
@@ -105,27 +91,17 @@ int Verify(const std::wstring& root, bool backups, bool allClean) {
             } else if (bytes != Original(folder, page)) {
                 fail(path, "page holds neither its original nor its cleaned bytes");
             } else {
-                stillInfected.insert(PageName(page));
+                unmarkedTemps.insert(CleaningTempName(PageName(page)));
                 if (allClean) fail(path, "page still infected");
             }
         }
-        WIN32_FIND_DATAW entry;
-        const HANDLE find = FindFirstFileW((FolderPath(root, folder) + L"\\*").c_str(), &entry);
-        if (find == INVALID_HANDLE_VALUE) continue;
-        do {
-            const std::wstring name = entry.cFileName;
-            if (name == L"." || name == L".." || expected.count(name)) continue;
-            const std::wstring path = FolderPath(root, folder) + L"\\" + name;
-            const std::wstring suffix = L".quellspur-cleaning.tmp";
-            const bool ownTemp = name.size() > suffix.size() &&
-                                 name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0 &&
-                                 stillInfected.count(name.substr(0, name.size() - suffix.size()));
-            if (ownTemp && !allClean)
+        for (const std::wstring& name : FolderNames(FolderPath(root, folder))) {
+            if (expected.count(name)) continue;
+            if (unmarkedTemps.count(name) && !allClean)
                 ++unmarked;
             else
-                fail(path, "left behind");
-        } while (FindNextFileW(find, &entry));
-        FindClose(find);
+                fail(FolderPath(root, folder) + L"\\" + name, "left behind");
+        }
     }
     std::printf("cleaned %d of %d, %d problems, %d unmarked temporary files\n", cleaned,
                 kFolders * kPagesPerFolder, problems, unmarked);
@@ -141,6 +117,7 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"make") return Make(root);
     if (command == L"clean") return Clean(root, option == L"--no-backup");
     if (command == L"verify")
-        return Verify(root, option == L"--backup", argc > 4 && std::wstring(argv[4]) == L"--all-clean");
+        return Verify(root, option == L"--backup",
+                      argc > 4 && std::wstring(argv[4]) == L"--all-clean");
     return 2;
 }

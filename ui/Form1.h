@@ -6,10 +6,10 @@
 #include <optional>
 #include <string>
 
+#include "platform/ActivityLog.h"
 #include "platform/Controls.h"
 #include "platform/GdiHandles_win.h"
 #include "scan/FolderDialog.h"
-#include "platform/ActivityLog.h"
 
 class TForm1 : public TForm {
 public:
