@@ -2,8 +2,8 @@
 // dropped on the real window and the disk removal through its picker write
 // the same log lines and status as the commands run without a window, and
 // the plain pass finds the same files infected.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>

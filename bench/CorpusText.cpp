@@ -9,19 +9,55 @@ namespace {
 // Words and tags of ordinary pages. None holds a signature or can join another
 // into one; capital E and K are as rare as in ordinary pages.
 constexpr std::string_view kWords[] = {
-    "the",    "and",       "page",     "site",   "news",      "index",    "menu",
-    "table",  "width=100", "Osaka",    "Kansai", "example",   "Tokyo",    "shop",
-    "item",   "price",     "order",    "photo",  "gallery",   "link",     "home",
-    "about",  "contact",   "var",      "i",      "function",  "return",   "if",
-    "else",   "document",  "write",    "window", "onclick",   "style",    "color",
-    "font",   "size=2",    "border=0", "new",    "events",    "Kyoto",    "edit",
+    "the",
+    "and",
+    "page",
+    "site",
+    "news",
+    "index",
+    "menu",
+    "table",
+    "width=100",
+    "Osaka",
+    "Kansai",
+    "example",
+    "Tokyo",
+    "shop",
+    "item",
+    "price",
+    "order",
+    "photo",
+    "gallery",
+    "link",
+    "home",
+    "about",
+    "contact",
+    "var",
+    "i",
+    "function",
+    "return",
+    "if",
+    "else",
+    "document",
+    "write",
+    "window",
+    "onclick",
+    "style",
+    "color",
+    "font",
+    "size=2",
+    "border=0",
+    "new",
+    "events",
+    "Kyoto",
+    "edit",
     "\x82\xb1\x82\xf1\x82\xc9\x82\xbf\x82\xcd",  // Shift-JIS text
     "\x93\xfa\x96\x7b",                          // Shift-JIS text
 };
-constexpr std::string_view kOpenTags[] = {"<p>", "<td>", "<div class=\"box\">", "<li>",
-                                          "<span>", "<b>", "<a href=\"index.html\">"};
-constexpr std::string_view kCloseTags[] = {"</p>", "</td>", "</div>", "</li>",
-                                           "</span>", "</b>", "</a>"};
+constexpr std::string_view kOpenTags[] = {"<p>",    "<td>", "<div class=\"box\">",    "<li>",
+                                          "<span>", "<b>",  "<a href=\"index.html\">"};
+constexpr std::string_view kCloseTags[] = {"</p>",    "</td>", "</div>", "</li>",
+                                           "</span>", "</b>",  "</a>"};
 
 }  // namespace
 

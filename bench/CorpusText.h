@@ -9,7 +9,7 @@
 // A small generator whose sequence is the same on every platform and library,
 // so that a seed names one corpus.
 class CorpusRandom {
-public:
+  public:
     explicit CorpusRandom(std::uint64_t seed) : state_(seed) {}
     std::uint64_t Next();
     // Uniform in 0 to n - 1.
@@ -19,19 +19,19 @@ public:
     // Log-normal: the median and the spread of the natural logarithm.
     double LogNormal(double median, double sigma);
 
-private:
+  private:
     std::uint64_t state_;
 };
 
 // Lines of HTML and script text to draw file contents from, made once per seed.
 class PageText {
-public:
+  public:
     explicit PageText(CorpusRandom& random);
     // Appends lines until the text has at least `size` bytes, then cuts it there.
     void AppendPage(CorpusRandom& random, std::size_t size, std::string& out) const;
     // One line of more than 10,000 bytes, as minified script and inline data are.
     std::string LongLine(CorpusRandom& random) const;
 
-private:
+  private:
     std::vector<std::string> lines_;
 };

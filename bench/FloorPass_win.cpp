@@ -30,7 +30,7 @@ bool IsTarget(std::wstring_view name) {
 }
 
 class Pass {
-public:
+  public:
     explicit Pass(FloorResult& result) : result_(result), buffer_(kBufferSize) {}
 
     void Walk(const std::wstring& folder) {
@@ -52,7 +52,7 @@ public:
         } while (FindNextFileW(find.get(), &entry));
     }
 
-private:
+  private:
     static constexpr DWORD kBufferSize = 1 << 20;
 
     void Check(const std::wstring& path) {

@@ -77,12 +77,14 @@ Growth GrowListBox(HWND list, HWND bar, int lines) {
     SendMessageA(list, LB_RESETCONTENT, 0, 0);
     return Grow(lines, [&](int i) {
         const std::string pending = PathOf(i) + " -> ";
-        const auto index = SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(pending.c_str()));
+        const auto index =
+            SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(pending.c_str()));
         SendMessageA(list, LB_SETTOPINDEX, static_cast<WPARAM>(index), 0);
         UpdateWindow(list);
         const std::string done = pending + "正常";
         SendMessageA(list, LB_DELETESTRING, static_cast<WPARAM>(index), 0);
-        SendMessageA(list, LB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(done.c_str()));
+        SendMessageA(list, LB_INSERTSTRING, static_cast<WPARAM>(index),
+                     reinterpret_cast<LPARAM>(done.c_str()));
         SendMessageA(bar, SB_SETTEXTA, 0, reinterpret_cast<LPARAM>(StatusOf(i, lines).c_str()));
     });
 }
@@ -127,18 +129,21 @@ int main(int argc, char** argv) {
     TForm1 form;
     form.Show();
     // The old log: a list box of the same place and font beside the new one.
-    const HWND list = CreateWindowExA(
-        WS_EX_CLIENTEDGE, "LISTBOX", "",
-        WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | LBS_NOTIFY | LBS_EXTENDEDSEL | LBS_NOINTEGRALHEIGHT,
-        0, 0, 600, 105, form.Handle(), nullptr, GetModuleHandleA(nullptr), nullptr);
+    const HWND list =
+        CreateWindowExA(WS_EX_CLIENTEDGE, "LISTBOX", "",
+                        WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | LBS_NOTIFY |
+                            LBS_EXTENDEDSEL | LBS_NOINTEGRALHEIGHT,
+                        0, 0, 600, 105, form.Handle(), nullptr, GetModuleHandleA(nullptr), nullptr);
     SendMessageA(list, WM_SETFONT, SendMessageA(form.ListBox1.Handle(), WM_GETFONT, 0, 0), TRUE);
     char temp[MAX_PATH];
     GetTempPathA(MAX_PATH, temp);
     const std::string saved = std::string(temp) + "qs_log_bench.txt";
 
-    std::printf("| %-34s | %7s | %10s | %10s | %6s |\n", "ms", "lines", "held log", "list box", "ratio");
+    std::printf("| %-34s | %7s | %10s | %10s | %6s |\n", "ms", "lines", "held log", "list box",
+                "ratio");
     std::printf("|%s|%s|%s|%s|%s|\n", std::string(36, '-').c_str(), std::string(9, '-').c_str(),
-                std::string(12, '-').c_str(), std::string(12, '-').c_str(), std::string(8, '-').c_str());
+                std::string(12, '-').c_str(), std::string(12, '-').c_str(),
+                std::string(8, '-').c_str());
 
     const Growth heldSmall = GrowHeldLog(form, small);
     ShowWindow(form.ListBox1.Handle(), SW_HIDE);
@@ -162,7 +167,8 @@ int main(int argc, char** argv) {
     Row("repaint of the whole log", large, Time([&] {
             InvalidateRect(form.ListBox1.Handle(), nullptr, TRUE);
             UpdateWindow(form.ListBox1.Handle());
-        }), -1);
+        }),
+        -1);
     Row("copy", large, Time([&] { form.mnuLogCopyClick(); }), -1);
     Row("save", large, Time([&] { SaveLogText(saved, LogText(form.ListBox1)); }), -1);
     Row("clear", large, Time([&] { form.mnuLogDeleteClick(); }), -1);

@@ -51,10 +51,11 @@ int Window(bool remove, const std::string& path) {
                     line.ends_with(" -> 削除") || line.ends_with(" -> 失敗");
     // The start and end lines are not file lines.
     const auto fileLines = run.lines.size() >= 2 ? run.lines.size() - 2 : 0;
-    std::printf("mode=%s seconds=%.3f targets=%zu infected=%ld lines=%zu ended=%d peak_mb=%.1f "
-                "status=%s\n",
-                remove ? "remove" : "check", run.seconds, fileLines, infected, run.lines.size(),
-                run.ended ? 1 : 0, PeakMegabytes(), run.status.c_str());
+    std::printf(
+        "mode=%s seconds=%.3f targets=%zu infected=%ld lines=%zu ended=%d peak_mb=%.1f "
+        "status=%s\n",
+        remove ? "remove" : "check", run.seconds, fileLines, infected, run.lines.size(),
+        run.ended ? 1 : 0, PeakMegabytes(), run.status.c_str());
     return run.ended ? 0 : 1;
 }
 

@@ -8,10 +8,10 @@
 #include "ui/Form1.h"
 
 struct CommandRun {
-    bool ended = false;                // the command's end line appeared
-    std::vector<std::string> lines;    // the log lines the command wrote
-    std::string status;                // the status text at the end
-    double seconds = 0;                // from the drop or the picker's OK to the end
+    bool ended = false;              // the command's end line appeared
+    std::vector<std::string> lines;  // the log lines the command wrote
+    std::string status;              // the status text at the end
+    double seconds = 0;              // from the drop or the picker's OK to the end
 };
 
 // Posts WM_DROPFILES with a drop handle of the path (a folder or a file) to

@@ -65,8 +65,8 @@ Verdict DisinfectPage(int folderFd, const std::string& name, bool noBackup, bool
     if (!ReadText(fd.Get(), text, reason)) return {texts::kFailed, reason};
     if (InfectionScore(text) == 0) return {texts::kNotInfected, {}};
     // Each line costs a string of its own: many short lines weigh more than their bytes.
-    const auto breaks = std::count_if(text.begin(), text.end(),
-                                      [](char c) { return c == '\r' || c == '\n'; });
+    const auto breaks =
+        std::count_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; });
     if (static_cast<long long>(text.size()) + kLineCost * breaks > kMaxCleanSize)
         return {texts::kFailed, "too many lines to clean (" + std::to_string(breaks) + ")"};
     TStringList lines;

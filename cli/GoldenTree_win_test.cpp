@@ -1,8 +1,8 @@
 // The window's disk removal on the command-line program's fixture tree gives
 // the same cleaned files, byte for byte, as quellspur gives on Linux: both
 // are compared with the golden tree.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <map>
 #include <string>

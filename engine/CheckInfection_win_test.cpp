@@ -1,7 +1,8 @@
 // The infection test of files on disk.
+#include "engine/CheckInfection.h"
+
 #include <gtest/gtest.h>
 
-#include "engine/CheckInfection.h"
 #include "platform/Errors.h"
 #include "platform/WidePath_win.h"
 #include "tests/WinFixtures.h"

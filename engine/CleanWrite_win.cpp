@@ -25,7 +25,7 @@ bool SetDeleteDisposition(HANDLE file, bool deleteFile) {
 // the process in any way removes it; FILE_FLAG_DELETE_ON_CLOSE would do the
 // same, but that mark cannot be taken back for the final rename.
 class CleaningTemp {
-public:
+  public:
     explicit CleaningTemp(const std::wstring& path)
         : name_(ApiPath(CleaningTempName(path))),
           file_(CreateFileW(name_.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_ALWAYS,
@@ -63,7 +63,7 @@ public:
         return placed_;
     }
 
-private:
+  private:
     const std::wstring name_;
     FileHandle file_;
     const bool marked_;
@@ -98,7 +98,9 @@ void DropBackup(const std::wstring& apiBackup, const std::wstring& apiPath, DWOR
 
 }  // namespace
 
-std::wstring CleaningTempName(const std::wstring& path) { return path + L".quellspur-cleaning.tmp"; }
+std::wstring CleaningTempName(const std::wstring& path) {
+    return path + L".quellspur-cleaning.tmp";
+}
 
 bool ReplaceFileBytes(const std::wstring& path, std::string_view bytes,
                       const std::wstring& backupPath) {

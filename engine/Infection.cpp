@@ -60,8 +60,10 @@ void InfectionScanner::MatchAt(std::string_view bytes, std::size_t pos) {
     if (bytes[pos] == 'K') {
         if (StartsWith(bytes, pos, kKjStart)) found_ |= 1;
     } else if (bytes[pos] == 'E') {
-        if (StartsWith(bytes, pos, kExeString)) found_ |= 2;
-        else if (StartsWith(bytes, pos, kExecute)) found_ |= 4;
+        if (StartsWith(bytes, pos, kExeString))
+            found_ |= 2;
+        else if (StartsWith(bytes, pos, kExecute))
+            found_ |= 4;
     }
 }
 
@@ -75,8 +77,7 @@ std::size_t InfectionScanner::Scan(std::string_view bytes) {
     for (; pos + 65 <= size; pos += 64) {
         const __m128i a = Candidates(data + pos), b = Candidates(data + pos + 16),
                       c = Candidates(data + pos + 32), d = Candidates(data + pos + 48);
-        if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))) == 0)
-            continue;
+        if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))) == 0) continue;
         std::uint64_t mask = Bits(a, 0) | Bits(b, 16) | Bits(c, 32) | Bits(d, 48);
         while (mask != 0) {
             const std::size_t at = pos + static_cast<std::size_t>(std::countr_zero(mask));

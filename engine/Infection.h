@@ -13,7 +13,7 @@
 //   while (ReadNext(buffer) && scanner.Feed(buffer)) {}
 //   if (scanner.Score() > 0) ...
 class InfectionScanner {
-public:
+  public:
     // Feeds the next bytes of the file. False once the score is final (the
     // text ended at its first NUL, or all three signatures were found), so the
     // caller can stop reading.
@@ -24,7 +24,7 @@ public:
     // can end with while the rest is still to come.
     static constexpr std::size_t kOverlap = 16;
 
-private:
+  private:
     bool Final() const;
     // Scans for candidates and the NUL; returns the NUL's position, or npos.
     std::size_t Scan(std::string_view bytes);

@@ -103,9 +103,9 @@ TEST(InfectionScanner, FeedTellsWhenTheScoreIsFinal) {
 
 TEST(InfectionScanner, RandomChunkingsAgreeWithTheWholeBuffer) {
     std::mt19937 random(20261215);
-    const std::string_view pieces[] = {"KJ_start()", "ExeString", "Execute(ThisText)", "KJ_st",
-                                       "Exe",        "Execute(", "E",                 "K",
-                                       "x",          "\r\n",      "<p>text</p>",       "\0"sv};
+    const std::string_view pieces[] = {
+        "KJ_start()", "ExeString", "Execute(ThisText)", "KJ_st", "Exe", "Execute(", "E", "K",
+        "x",          "\r\n",      "<p>text</p>",       "\0"sv};
     for (int round = 0; round < 2000; ++round) {
         std::string bytes;
         const int count = std::uniform_int_distribution<int>(0, 40)(random);

@@ -1,11 +1,12 @@
 // The verdict of cleaning one file, and deletion to the recycle bin, on the
 // real file system and Wine's recycle bin (the freedesktop trash).
+#include "engine/Verdict.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 #include "engine/TestLayouts.h"
-#include "engine/Verdict.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/WidePath_win.h"

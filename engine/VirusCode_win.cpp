@@ -2,10 +2,11 @@
 //
 // The rewrite is the cleaned lines joined with CR LF: bytes after a NUL, which
 // end the file's text, are not carried over (the backup copy keeps them).
+#include "engine/VirusCode.h"
+
 #include <new>
 
 #include "engine/CleanWrite_win.h"
-#include "engine/VirusCode.h"
 
 bool RemoveVirusCode(const std::wstring& path, bool notBackup) {
     try {

@@ -1,12 +1,13 @@
 // Cleaning infected files on the real file system: backups, attributes, and
 // failures that must leave the file as it was.
+#include "engine/VirusCode.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 
 #include "engine/TestLayouts.h"
-#include "engine/VirusCode.h"
 #include "platform/WidePath_win.h"
 #include "tests/WideFixtures.h"
 #include "tests/WinFixtures.h"
@@ -134,17 +135,18 @@ TEST_F(CleanFile, LeftoverOfAnInterruptedCleaningIsReplaced) {
 }
 
 TEST_F(CleanFile, NamesOutsideTheCodePageAndLongPathsAreCleaned) {
-    const std::wstring folder = WideFromAnsi(root) + L"\\" + std::wstring(120, L'x') + L"\\" +
-                                std::wstring(120, L'y');
-    for (const std::wstring& page : {WideFromAnsi(root) + L"\\\u20acuro.htm",
-                                     WideFromAnsi(root) + L"\\\U0001F600.htm",
-                                     folder + L"\\\uc5b4.htm"}) {
+    const std::wstring folder =
+        WideFromAnsi(root) + L"\\" + std::wstring(120, L'x') + L"\\" + std::wstring(120, L'y');
+    for (const std::wstring& page :
+         {WideFromAnsi(root) + L"\\\u20acuro.htm", WideFromAnsi(root) + L"\\\U0001F600.htm",
+          folder + L"\\\uc5b4.htm"}) {
         WriteTestFile(page, infected);
         EXPECT_TRUE(RemoveVirusCode(page, false)) << AnsiFromWide(page);
         EXPECT_EQ(ReadTestFile(page), cleaned) << AnsiFromWide(page);
         EXPECT_EQ(ReadTestFile(page + L"_Redlof"), infected) << AnsiFromWide(page);
     }
-    EXPECT_EQ(FolderNames(folder), (std::vector<std::wstring>{L"\uc5b4.htm", L"\uc5b4.htm_Redlof"}));
+    EXPECT_EQ(FolderNames(folder),
+              (std::vector<std::wstring>{L"\uc5b4.htm", L"\uc5b4.htm_Redlof"}));
 }
 
 TEST_F(CleanFile, FileInUseIsLeftAsItWas) {

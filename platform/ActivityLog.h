@@ -6,7 +6,7 @@
 #include <string>
 
 class ActivityLog {
-public:
+  public:
     virtual ~ActivityLog() = default;
     virtual void Add(const std::string& line) = 0;
     // Repaints the log at once, so a just appended line shows while a command works on.
@@ -21,14 +21,14 @@ public:
 // A log line written before its outcome is known: the text followed by " -> ",
 // completed by replacing the last line with the same text and the outcome.
 class PendingLine {
-public:
+  public:
     PendingLine(ActivityLog& log, std::string text) : log_(log), text_(std::move(text) + " -> ") {
         log_.Add(text_);
         log_.Update();
     }
     void Complete(const std::string& outcome) { log_.ReplaceLast(text_ + outcome); }
 
-private:
+  private:
     ActivityLog& log_;
     std::string text_;
 };

@@ -1,9 +1,8 @@
 // The locale text functions under the Japanese ANSI code page.
-#include <windows.h>
-
-#include <gtest/gtest.h>
-
 #include "platform/AnsiText.h"
+
+#include <windows.h>
+#include <gtest/gtest.h>
 
 TEST(AnsiTextWin, RunsUnderTheJapaneseCodePage) { EXPECT_EQ(GetACP(), 932u); }
 

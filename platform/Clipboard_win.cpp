@@ -12,9 +12,10 @@ namespace {
 
 // The clipboard held open by this thread for one exchange.
 class ClipboardSession {
-public:
+  public:
     explicit ClipboardSession(HWND owner) {
-        if (!OpenClipboard(owner)) throw EClipboardException("クリップボードを開くことができません");
+        if (!OpenClipboard(owner))
+            throw EClipboardException("クリップボードを開くことができません");
     }
     ClipboardSession(const ClipboardSession&) = delete;
     ClipboardSession& operator=(const ClipboardSession&) = delete;
@@ -23,7 +24,7 @@ public:
 
 // A movable global memory block, freed unless ownership is handed to Windows.
 class GlobalMemory {
-public:
+  public:
     explicit GlobalMemory(SIZE_T size) : handle_(GlobalAlloc(GMEM_MOVEABLE, size)) {
         if (!handle_) throw std::bad_alloc();
     }
@@ -35,13 +36,13 @@ public:
     HGLOBAL Get() const { return handle_; }
     HGLOBAL Detach() { return std::exchange(handle_, nullptr); }
 
-private:
+  private:
     HGLOBAL handle_;
 };
 
 // The locked address of a global memory block.
 class GlobalLockGuard {
-public:
+  public:
     explicit GlobalLockGuard(HGLOBAL handle)
         : handle_(handle), data_(static_cast<char*>(GlobalLock(handle))) {
         if (!data_) throw std::bad_alloc();
@@ -51,7 +52,7 @@ public:
     ~GlobalLockGuard() { GlobalUnlock(handle_); }
     char* Data() const { return data_; }
 
-private:
+  private:
     HGLOBAL handle_;
     char* data_;
 };

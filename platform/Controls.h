@@ -32,7 +32,7 @@ HICON ProgramIcon();
 std::string WindowText(HWND window);
 
 class TApplication {
-public:
+  public:
     // Prepares the common controls and creates the hidden owner window; once.
     void Initialize();
     std::string Title() const;
@@ -58,7 +58,7 @@ public:
     // Shows the error being handled; for catch (...) blocks at a callback boundary.
     void HandleException(std::exception_ptr error) noexcept;
 
-private:
+  private:
     friend class TForm;
     bool PreTranslate(MSG& msg);
     static LRESULT CALLBACK OwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -89,7 +89,7 @@ struct Placement {
 // their parent, which hands WM_COMMAND, WM_DRAWITEM and WM_NOTIFY back to the
 // control.
 class TWinControl {
-public:
+  public:
     TWinControl() = default;
     TWinControl(const TWinControl&) = delete;
     TWinControl& operator=(const TWinControl&) = delete;
@@ -110,7 +110,7 @@ public:
     // The layer's object of a window, or null for a window of another origin.
     static TWinControl* FromHandle(HWND hwnd);
 
-protected:
+  protected:
     struct CreateParams {
         const char* className;
         DWORD style;
@@ -132,7 +132,7 @@ protected:
 
     HWND handle_ = nullptr;
 
-private:
+  private:
     static LRESULT CALLBACK Thunk(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     RECT PlaceIn(SIZE parentClient) const;
 
@@ -141,12 +141,12 @@ private:
 };
 
 class TButton : public TWinControl {
-public:
+  public:
     Handler OnClick;
     // A click from code: runs OnClick, as the user's click does.
     void Click();
 
-protected:
+  protected:
     CreateParams Params() const override;
     // A user's click (BN_CLICKED). Ignored while disabled: Wine still reports
     // clicks posted to a disabled button.
@@ -157,22 +157,22 @@ protected:
 // sign), drawn by the button itself, grey while the button is disabled.
 enum class BitBtnKind { bkOK, bkNo };
 class TBitBtn : public TButton {
-public:
+  public:
     BitBtnKind Kind = BitBtnKind::bkOK;
 
-protected:
+  protected:
     CreateParams Params() const override;
     void DrawItem(const DRAWITEMSTRUCT& item) override;
 };
 
 class TLabel : public TWinControl {
-protected:
+  protected:
     CreateParams Params() const override;
 };
 
 // A plain container without bevel or caption; Tab moves through its children.
 class TPanel : public TWinControl {
-protected:
+  protected:
     CreateParams Params() const override;
 };
 
@@ -182,7 +182,7 @@ protected:
 // ticks arrive at the attached window as WM_TIMER and go to Tick. Unheld,
 // every change is shown at once.
 class TPaintPacer {
-public:
+  public:
     TPaintPacer() = default;
     TPaintPacer(const TPaintPacer&) = delete;
     TPaintPacer& operator=(const TPaintPacer&) = delete;
@@ -203,7 +203,7 @@ public:
 
     // Holds changes back while it lives; the last hold to end shows them.
     class Hold {
-    public:
+      public:
         explicit Hold(TPaintPacer& pacer) : pacer_(pacer) { ++pacer_.holds_; }
         Hold(const Hold&) = delete;
         Hold& operator=(const Hold&) = delete;
@@ -211,11 +211,11 @@ public:
             if (--pacer_.holds_ == 0) pacer_.Paint();
         }
 
-    private:
+      private:
         TPaintPacer& pacer_;
     };
 
-private:
+  private:
     void Paint();
     void StopTimer();
 
@@ -235,7 +235,7 @@ private:
 // (LVN_GETDISPINFO), so that other programs and screen readers read them
 // through the control (LVM_GETITEMTEXT) as they did a list box's.
 class TLogView : public TWinControl, public ActivityLog {
-public:
+  public:
     // Shows its changes through the pacer; without one, at once.
     void PaceWith(TPaintPacer& pacer) { pacer_ = &pacer; }
 
@@ -254,12 +254,12 @@ public:
     // The width of the one column, which the horizontal scroll bar lets the user see.
     void SetColumnWidth(int pixelsAt96);
 
-protected:
+  protected:
     CreateParams Params() const override;
     void Created() override;
     bool Notify(NMHDR& header, LRESULT& result) override;
 
-private:
+  private:
     void Changed();
 
     LogLines lines_;
@@ -269,17 +269,17 @@ private:
 
 // A status bar with one panel that spans the whole bar, and a size grip.
 class TStatusBar : public TWinControl {
-public:
+  public:
     std::string SimpleText() const;  // the text of the one panel
     void SetPanelText(const std::string& text);
 
-protected:
+  protected:
     CreateParams Params() const override;
     void Created() override;
 };
 
 class TMenuItem {
-public:
+  public:
     std::string CaptionText;  // "-" makes a separator
     bool AutoCheck = false;
     bool Visible = true;  // a hidden item is not on the menu but can be clicked from code
@@ -294,7 +294,7 @@ public:
     // AutoCheck item flips its check mark, then OnClick runs.
     void Click();
 
-private:
+  private:
     friend class TMainMenu;
     HWND window_ = nullptr;
     HMENU menu_ = nullptr;  // the menu that holds the item; the bar for a top-level item
@@ -307,19 +307,19 @@ private:
 
 // The menu bar: top-level items, each with the items of its drop-down menu.
 class TMainMenu {
-public:
+  public:
     using Menus = std::vector<std::pair<TMenuItem*, std::vector<TMenuItem*>>>;
     // Builds the bar and attaches it to the window, which destroys it with itself.
     void Build(HWND window, const Menus& menus);
     TMenuItem* FindItem(UINT id) const;
 
-private:
+  private:
     std::vector<TMenuItem*> items_;  // index = id - kFirstId
 };
 
 // Ticks of a window timer, delivered as WM_TIMER to the window it is attached to.
 class TTimer {
-public:
+  public:
     TTimer() = default;
     TTimer(const TTimer&) = delete;
     TTimer& operator=(const TTimer&) = delete;
@@ -334,7 +334,7 @@ public:
     void Attach(HWND window, UINT_PTR id);
     UINT_PTR Id() const { return id_; }
 
-private:
+  private:
     HWND window_ = nullptr;
     UINT_PTR id_ = 0;
     bool enabled_ = false;
@@ -343,7 +343,7 @@ private:
 // The system's save-file dialog: no read-only box, resizable, no overwrite
 // question and no default extension.
 class TSaveDialog {
-public:
+  public:
     std::string Title, Filter, FileName;  // Filter: "label|pattern|label|pattern"
     int FilterIndex = 1;
     // Shows the dialog owned by the window; true when the user chose a file,
@@ -352,7 +352,7 @@ public:
 };
 
 class TForm : public TWinControl {
-public:
+  public:
     TForm() = default;
     ~TForm() override;
 
@@ -365,14 +365,14 @@ public:
     void Show();
     void Close();  // the same path as the window's close box
 
-protected:
+  protected:
     // Creates the hidden top-level window, owned by the application window and
     // centred on the desktop, with its outer size given at 96 dpi.
     void CreateForm(const std::string& caption, SIZE size);
     CreateParams Params() const override;
     LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
-private:
+  private:
     friend class TApplication;
     // Enter, Esc and Tab for the window and its controls; true when handled.
     bool PreTranslate(MSG& msg);

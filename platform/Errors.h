@@ -6,32 +6,32 @@
 #include <string>
 
 class Exception : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 class EFOpenError : public Exception {
-public:
+  public:
     using Exception::Exception;
 };
 
 class EStringListError : public Exception {
-public:
+  public:
     using Exception::Exception;
 };
 
 class ERegistryException : public Exception {
-public:
+  public:
     using Exception::Exception;
 };
 
 class EOutOfResources : public Exception {
-public:
+  public:
     using Exception::Exception;
 };
 
 class EClipboardException : public Exception {
-public:
+  public:
     using Exception::Exception;
 };
 

@@ -17,5 +17,4 @@ std::string ReadFileBytes(const std::wstring& path);
 // Hands the file's bytes to `consume` in order, one reused buffer at a time,
 // until the end or until `consume` returns false; memory does not grow with
 // the file. Opens and raises as ReadFileBytes does.
-void ReadFileChunks(const std::wstring& path,
-                    const std::function<bool(std::string_view)>& consume);
+void ReadFileChunks(const std::wstring& path, const std::function<bool(std::string_view)>& consume);

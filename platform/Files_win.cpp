@@ -1,7 +1,8 @@
 // File existence and whole-file reading over the Win32 wide file API.
+#include "platform/Files.h"
+
 #include "platform/Errors.h"
 #include "platform/FileHandle_win.h"
-#include "platform/Files.h"
 #include "platform/WidePath_win.h"
 
 bool FileExists(const std::wstring& path) {

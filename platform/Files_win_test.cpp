@@ -1,8 +1,9 @@
 // File existence and whole-file reading against the real file system.
+#include "platform/Files.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/Errors.h"
-#include "platform/Files.h"
 #include "platform/WidePath_win.h"
 #include "tests/WinFixtures.h"
 

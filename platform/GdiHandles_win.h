@@ -8,7 +8,7 @@
 // A pen, brush, font or bitmap, deleted with the owner.
 template <typename Handle>
 class GdiObject {
-public:
+  public:
     explicit GdiObject(Handle handle = nullptr) : handle_(handle) {}
     GdiObject(const GdiObject&) = delete;
     GdiObject& operator=(const GdiObject&) = delete;
@@ -22,7 +22,7 @@ public:
     }
     Handle Get() const { return handle_; }
 
-private:
+  private:
     Handle handle_;
 };
 
@@ -32,20 +32,20 @@ using BrushHandle = GdiObject<HBRUSH>;
 
 // An object selected into a device context until the end of the scope.
 class SelectedObject {
-public:
+  public:
     SelectedObject(HDC dc, HGDIOBJ object) : dc_(dc), previous_(SelectObject(dc, object)) {}
     SelectedObject(const SelectedObject&) = delete;
     SelectedObject& operator=(const SelectedObject&) = delete;
     ~SelectedObject() { SelectObject(dc_, previous_); }
 
-private:
+  private:
     HDC dc_;
     HGDIOBJ previous_;
 };
 
 // The device context of a window (the screen for null), released with the owner.
 class WindowDC {
-public:
+  public:
     explicit WindowDC(HWND window) : window_(window), dc_(GetDC(window)) {}
     WindowDC(const WindowDC&) = delete;
     WindowDC& operator=(const WindowDC&) = delete;
@@ -54,7 +54,7 @@ public:
     }
     HDC Get() const { return dc_; }
 
-private:
+  private:
     HWND window_;
     HDC dc_;
 };

@@ -9,7 +9,7 @@
 #include "platform/ActivityLog.h"
 
 class LogLines final : public ActivityLog {
-public:
+  public:
     void Add(const std::string& line) override;
     // Only a view can repaint; the lines themselves are already current.
     void Update() override {}
@@ -29,7 +29,7 @@ public:
     // view compares the count itself, since a shorter log has nothing to draw.
     int TakeFirstChanged();
 
-private:
+  private:
     void Changed(int index);
 
     std::vector<std::string> lines_;

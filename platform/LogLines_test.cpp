@@ -62,10 +62,12 @@ TEST(LogLines, TellsTheViewFromWhichLineToDrawAnew) {
         {"insert before last", [](LogLines& l) { l.InsertBeforeLast("x"); }, 2},
         {"pending line completed", [](LogLines& l) { PendingLine(l, "p").Complete("ok"); }, 3},
         {"repaint only", [](LogLines& l) { l.Update(); }, 3},
-        {"two changes, the lower counts", [](LogLines& l) {
+        {"two changes, the lower counts",
+         [](LogLines& l) {
              l.Add("d");
              l.InsertBeforeLast("x");
-         }, 3},
+         },
+         3},
     };
     for (const Case& c : cases) {
         LogLines lines;

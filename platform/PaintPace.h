@@ -7,7 +7,7 @@
 #include <cstdint>
 
 class PaintPace {
-public:
+  public:
     explicit PaintPace(unsigned interval) : interval_(interval) {}
 
     unsigned Interval() const { return interval_; }
@@ -25,7 +25,7 @@ public:
         shown_ = true;
     }
 
-private:
+  private:
     unsigned interval_;
     std::uint64_t lastShown_ = 0;
     bool shown_ = false;

@@ -15,8 +15,7 @@ TEST(PaintPace, ShowsAtOnceOnlyWhenTheLastShowingIsAnIntervalOld) {
         unsigned wait;
     };
     const Case cases[] = {
-        {1000, false, 150}, {1001, false, 149}, {1149, false, 1},
-        {1150, true, 1},    {5000, true, 1},
+        {1000, false, 150}, {1001, false, 149}, {1149, false, 1}, {1150, true, 1}, {5000, true, 1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(pace.Due(c.now), c.due) << c.now;

@@ -12,7 +12,7 @@
 inline constexpr REGSAM kRegistryViews[] = {KEY_WOW64_64KEY, KEY_WOW64_32KEY};
 
 class TRegistry {
-public:
+  public:
     // The access asked for by OpenKey; OpenKeyReadOnly asks for its own, in
     // the registry view that this access names (KEY_WOW64_64KEY or _32KEY).
     explicit TRegistry(REGSAM access = KEY_ALL_ACCESS) : access_(access) {}
@@ -39,7 +39,7 @@ public:
     // True when the value was deleted from the current key.
     bool DeleteValue(const std::string& name);
 
-private:
+  private:
     bool Open(const std::string& key, REGSAM access);
 
     REGSAM access_;

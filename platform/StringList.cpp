@@ -38,8 +38,8 @@ std::string TStringList::Text() const { return JoinLines(lines_); }
 
 void TStringList::CheckIndex(int index, int limit) const {
     if (index < 0 || index >= limit)
-        throw EStringListError(FormatMessage1("リストのインデックスが範囲を超えています (%s)",
-                                              std::to_string(index)));
+        throw EStringListError(
+            FormatMessage1("リストのインデックスが範囲を超えています (%s)", std::to_string(index)));
 }
 
 const std::string& TStringList::Strings(int index) const {

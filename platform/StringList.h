@@ -8,7 +8,7 @@
 #include <vector>
 
 class TStringList {
-public:
+  public:
     int Count() const { return static_cast<int>(lines_.size()); }
     const std::string& Strings(int index) const;
     void Add(std::string line) { lines_.push_back(std::move(line)); }
@@ -34,7 +34,7 @@ public:
     static std::vector<std::string> SplitLines(std::string_view text);
     static std::string JoinLines(const std::vector<std::string>& lines);
 
-private:
+  private:
     void CheckIndex(int index, int limit) const;
 
     std::vector<std::string> lines_;

@@ -1,5 +1,6 @@
 // Loading a line list from a text file.
-#include "platform/Files.h"
 #include "platform/StringList.h"
+
+#include "platform/Files.h"
 
 void TStringList::LoadFromFile(const std::wstring& path) { SetText(ReadFileBytes(path)); }

@@ -1,8 +1,9 @@
 // Loading a line list from a file on the real file system.
+#include "platform/StringList.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/Errors.h"
-#include "platform/StringList.h"
 #include "platform/WidePath_win.h"
 #include "tests/WinFixtures.h"
 

@@ -1,7 +1,7 @@
 // Conversions between the user's wide paths, ANSI text and API paths.
-#include <windows.h>
-
 #include "platform/WidePath_win.h"
+
+#include <windows.h>
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Wide locale text functions over the Windows API.
-#include <windows.h>
-
 #include "platform/WideText.h"
+
+#include <windows.h>
 
 std::wstring WideUpperCase(std::wstring_view text) {
     std::wstring result(text);
@@ -10,6 +10,7 @@ std::wstring WideUpperCase(std::wstring_view text) {
 }
 
 bool WideSameText(std::wstring_view a, std::wstring_view b) {
-    return CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.data(), static_cast<int>(a.size()),
-                          b.data(), static_cast<int>(b.size())) == CSTR_EQUAL;
+    return CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.data(),
+                          static_cast<int>(a.size()), b.data(),
+                          static_cast<int>(b.size())) == CSTR_EQUAL;
 }

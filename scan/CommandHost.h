@@ -7,7 +7,7 @@
 #include "platform/ActivityLog.h"
 
 class ScanHost {
-public:
+  public:
     virtual ~ScanHost() = default;
     virtual void SetStatusText(const std::string& text) = 0;
     // Handles every pending window message: repaints, a press of the stop button.
@@ -19,7 +19,7 @@ public:
 };
 
 class CommandHost : public ScanHost {
-public:
+  public:
     virtual ActivityLog& Log() = 0;
     // The current local time in the form of the log's time stamp.
     virtual std::string TimeStamp() = 0;

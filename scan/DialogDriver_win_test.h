@@ -13,7 +13,7 @@
 // Watches the dialog of this thread and presses a button once `ready` holds;
 // presses Cancel when it never does within the limit of 50 ms polls.
 class DialogDriver {
-public:
+  public:
     DialogDriver(std::function<bool(HWND)> ready, std::function<void(HWND)> press,
                  int pollLimit = 400)
         : ready_(std::move(ready)), press_(std::move(press)), pollLimit_(pollLimit) {
@@ -28,7 +28,7 @@ public:
     }
     bool GaveUp() const { return gaveUp_; }
 
-private:
+  private:
     static BOOL CALLBACK FindDialog(HWND window, LPARAM found) {
         char className[16] = {};
         GetClassNameA(window, className, sizeof className);

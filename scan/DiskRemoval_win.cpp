@@ -1,7 +1,7 @@
 // The disk removal.
-#include <windows.h>
-
 #include "scan/DiskRemoval.h"
+
+#include <windows.h>
 
 #include <algorithm>
 
@@ -19,23 +19,24 @@
 namespace {
 
 void ShowTemplateDeletionError(void* owner, const std::wstring& path) {
-    const std::string text = FileErrorText(AnsiFromWide(path),
-                                           "ファイルの削除に失敗しました\r\n"
-                                           "ライトプロテクトがされてないか、ファイルが使用中でないかを\r\n"
-                                           "チェックの後、新たに駆除を実行して下さい\r\n\r\n処理は中断されます");
+    const std::string text =
+        FileErrorText(AnsiFromWide(path),
+                      "ファイルの削除に失敗しました\r\n"
+                      "ライトプロテクトがされてないか、ファイルが使用中でないかを\r\n"
+                      "チェックの後、新たに駆除を実行して下さい\r\n\r\n処理は中断されます");
     MessageBoxA(static_cast<HWND>(owner), text.c_str(), "ファイルの削除エラー",
                 MB_OK | MB_ICONEXCLAMATION);
 }
 
 class FolderRemoval {
-public:
+  public:
     explicit FolderRemoval(CommandHost& host) : host_(host), log_(host.Log()) {}
 
     // Handles every file until the end, a stop request or an abort.
     void HandleFiles(const std::vector<std::wstring>& files);
     const RemovalCounts& Counts() const { return counts_; }
 
-private:
+  private:
     // Deletes an infected folder template and the desktop.ini beside it;
     // false when the template stays.
     bool DeleteFolderTemplate(const std::wstring& path);

@@ -13,8 +13,8 @@
 #include "platform/WidePath_win.h"
 #include "scan/ScanFixtures_win_test.h"
 #include "scan/TestCommandHost.h"
-#include "tests/WinFixtures.h"
 #include "tests/MessageBoxes.h"
+#include "tests/WinFixtures.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ size_t FilesInRecycleBin() {
 }
 
 class DiskRemoval : public ::testing::Test {
-protected:
+  protected:
     FixtureTree tree{"C:\\qs_remove"};
     TestCommandHost host;
     std::string systemTemplate = "C:\\NOWHERE\\Web\\FOLDER.HTT";
@@ -45,8 +45,12 @@ protected:
     void Remove(const std::string& folder) {
         RemoveVirusFromFolder(host, WideFromAnsi(folder), kTargets, WideFromAnsi(systemTemplate));
     }
-    std::string StartLine(const std::string& folder) const { return kStamp + folder + "\"の駆除を実行"; }
-    std::string EndLine(const std::string& folder) const { return kStamp + folder + "\"の駆除を完了"; }
+    std::string StartLine(const std::string& folder) const {
+        return kStamp + folder + "\"の駆除を実行";
+    }
+    std::string EndLine(const std::string& folder) const {
+        return kStamp + folder + "\"の駆除を完了";
+    }
 };
 
 TEST_F(DiskRemoval, TreeWithoutTargetFiles) {
@@ -161,7 +165,8 @@ TEST_F(DiskRemoval, UndeletableTemplateAbortsTheRun) {
     Strings expected{StartLine(tree.Root())};
     int cleanedBefore = 0;
     size_t at = 0;
-    for (; order[at] != folderTemplate; ++at, ++cleanedBefore) expected.push_back(order[at] + " -> 駆除");
+    for (; order[at] != folderTemplate; ++at, ++cleanedBefore)
+        expected.push_back(order[at] + " -> 駆除");
     expected.push_back(desktopIni + " -> 削除");
     expected.push_back(folderTemplate + " -> 処理中断");
     expected.push_back(EndLine(tree.Root()));
@@ -245,10 +250,11 @@ TEST_F(DiskRemoval, AFileThatVanishesOrIsLockedAfterTheWalkEndsTheCommandThere) 
             if (host.statuses.back() == "0 / 2") change(order[1], writer);
         };
         EXPECT_THROW(Remove(tree.Root()), EFOpenError) << what;
-        EXPECT_EQ(host.log.lines, (Strings{StartLine(tree.Root()), order[0] + " -> 駆除",
-                                           order[1] + " -> "}))
+        EXPECT_EQ(host.log.lines,
+                  (Strings{StartLine(tree.Root()), order[0] + " -> 駆除", order[1] + " -> "}))
             << what;
-        EXPECT_EQ(host.statuses.back(), "対象ファイル=2 : 感染=1 : 駆除=1 : 削除=0 : 失敗=0") << what;
+        EXPECT_EQ(host.statuses.back(), "対象ファイル=2 : 感染=1 : 駆除=1 : 削除=0 : 失敗=0")
+            << what;
         EXPECT_FALSE(host.busy) << what;
         writer.reset();
         RemoveTree(tree.Root());

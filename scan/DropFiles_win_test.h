@@ -16,7 +16,8 @@ HDROP MakeDropOf(const std::vector<std::basic_string<Char>>& paths) {
     for (const auto& path : paths) names += path + Char{};
     names += Char{};
     const size_t bytes = names.size() * sizeof(Char);
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + bytes + sizeof(Char));
+    HGLOBAL memory =
+        GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + bytes + sizeof(Char));
     auto* files = static_cast<DROPFILES*>(GlobalLock(memory));
     files->pFiles = sizeof(DROPFILES);
     files->fWide = sizeof(Char) > 1;

@@ -8,7 +8,7 @@
 #include <vector>
 
 class DropHandle {
-public:
+  public:
     explicit DropHandle(HDROP drop) : drop_(drop) {}
     DropHandle(const DropHandle&) = delete;
     DropHandle& operator=(const DropHandle&) = delete;
@@ -17,6 +17,6 @@ public:
     // The dropped paths in the shell's order, each read whole, however long.
     std::vector<std::wstring> Paths() const;
 
-private:
+  private:
     HDROP drop_;
 };

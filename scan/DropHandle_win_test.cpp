@@ -9,7 +9,8 @@
 namespace {
 
 TEST(DropHandle, ReadsEveryPathWholeInTheShellsOrderAndReleasesTheHandle) {
-    const std::string longPath = "C:\\" + std::string(150, 'a') + "\\" + std::string(150, 'b') + ".htm";
+    const std::string longPath =
+        "C:\\" + std::string(150, 'a') + "\\" + std::string(150, 'b') + ".htm";
     const std::vector<std::string> paths{"C:\\z.htm", "C:\\a folder", longPath, "E:\\"};
     const HDROP drop = MakeDrop(paths);
     {

@@ -17,8 +17,9 @@ void CheckDroppedFiles(CommandHost& host, const std::vector<std::wstring>& dropp
 
     std::vector<std::wstring> collected;
     int infected = 0;
-    LongCommand command(host, " - [調査中]",
-                        [&] { return DropCheckStatus(static_cast<int>(collected.size()), infected); });
+    LongCommand command(host, " - [調査中]", [&] {
+        return DropCheckStatus(static_cast<int>(collected.size()), infected);
+    });
 
     for (const std::wstring& path : droppedPaths) {
         if (!FileExists(path))

@@ -17,7 +17,7 @@ const std::string kStart = "02/08/15 09:05:07 -> Ｄ＆Ｄファイルのチェ�
 const std::string kEnd = "02/08/15 09:05:07 -> Ｄ＆Ｄファイルのチェックを完了";
 
 class DroppedFiles : public ::testing::Test {
-protected:
+  protected:
     FixtureTree tree{"C:\\qs_drop"};
     TestCommandHost host;
 

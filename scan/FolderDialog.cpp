@@ -19,7 +19,7 @@ using ItemList = std::unique_ptr<ITEMIDLIST, ItemListFree>;
 // The shell's dialog needs COM on the calling thread; this keeps it for the
 // dialog's lifetime, whether or not the thread had it before.
 class ComScope {
-public:
+  public:
     ComScope() : initialized_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
     ComScope(const ComScope&) = delete;
     ComScope& operator=(const ComScope&) = delete;
@@ -27,7 +27,7 @@ public:
         if (initialized_) CoUninitialize();
     }
 
-private:
+  private:
     bool initialized_;
 };
 
@@ -56,7 +56,8 @@ bool TFolderDlg::Execute() {
     // The wide form gives the real name of any folder, and the Ex form one
     // of any length.
     std::wstring path(kMaxLongPath, L'\0');
-    if (!SHGetPathFromIDListEx(chosen.get(), path.data(), kMaxLongPath, GPFIDL_DEFAULT)) return false;
+    if (!SHGetPathFromIDListEx(chosen.get(), path.data(), kMaxLongPath, GPFIDL_DEFAULT))
+        return false;
     path.resize(path.find(L'\0'));
     // An item without a path is not a choice: an empty folder name would
     // stand for the root of the current drive.

@@ -9,7 +9,7 @@
 class TWinControl;
 
 class TFolderDlg {
-public:
+  public:
     // All three properties are empty after construction.
     explicit TFolderDlg(TWinControl* owner);
 
@@ -26,7 +26,7 @@ public:
     // system was chosen.
     bool Execute();
 
-private:
+  private:
     static int CALLBACK BrowseCallback(HWND dialog, UINT message, LPARAM param, LPARAM data);
 
     TWinControl* owner_;

@@ -12,7 +12,7 @@
 namespace {
 
 class FolderDialog : public ::testing::Test {
-protected:
+  protected:
     // Makes the folders, each with an access time of now. Wine's shell keeps
     // a folder's last access time in the item it makes for the folder, and
     // the dialog finds the preselected folder by comparing the items it
@@ -116,7 +116,8 @@ TEST_F(FolderDialog, FolderOutsideTheCodePageComesBackByItsRealName) {
             // Wine drops a selection that arrives while it still fills its
             // tree; the user, too, would choose the folder again.
             if (polls++ % 10 == 0)
-                SendMessageW(box, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(folder.c_str()));
+                SendMessageW(box, BFFM_SETSELECTIONW, TRUE,
+                             reinterpret_cast<LPARAM>(folder.c_str()));
             return false;
         },
         PressOk);

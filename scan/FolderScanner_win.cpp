@@ -1,4 +1,6 @@
 // The recursive folder walk over FindFirstFileExW/FindNextFileW.
+#include "scan/FolderScanner.h"
+
 #include <windows.h>
 #include <winioctl.h>
 
@@ -8,7 +10,6 @@
 #include "platform/FileHandle_win.h"
 #include "platform/WidePath_win.h"
 #include "scan/FolderLinks.h"
-#include "scan/FolderScanner.h"
 #include "scan/PathParts.h"
 #include "scan/StatusTexts.h"
 
@@ -20,7 +21,7 @@ constexpr std::uint64_t kSmallFileSize = 10240;
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 class FindHandle {
-public:
+  public:
     explicit FindHandle(HANDLE handle) : handle_(handle) {}
     FindHandle(const FindHandle&) = delete;
     FindHandle& operator=(const FindHandle&) = delete;
@@ -30,7 +31,7 @@ public:
     bool Valid() const { return handle_ != INVALID_HANDLE_VALUE; }
     HANDLE Get() const { return handle_; }
 
-private:
+  private:
     HANDLE handle_;
 };
 
@@ -45,7 +46,8 @@ struct FolderId {
 // point on the way (opening it reads no cloud content).
 std::optional<FolderId> IdentityOf(const std::wstring& folder) {
     const FileHandle handle(CreateFileW(ApiPath(folder).c_str(), FILE_READ_ATTRIBUTES, kShareAll,
-                                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+                                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+                                        nullptr));
     BY_HANDLE_FILE_INFORMATION info;
     if (!handle.Valid() || !GetFileInformationByHandle(handle.Get(), &info)) return std::nullopt;
     return FolderId{info.dwVolumeSerialNumber,
@@ -54,10 +56,9 @@ std::optional<FolderId> IdentityOf(const std::wstring& folder) {
 
 // The substitute name of a mount point folder; empty when it cannot be read.
 std::wstring MountPointTarget(const std::wstring& folder) {
-    const FileHandle handle(CreateFileW(ApiPath(folder).c_str(), FILE_READ_ATTRIBUTES, kShareAll,
-                                        nullptr, OPEN_EXISTING,
-                                        FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
-                                        nullptr));
+    const FileHandle handle(CreateFileW(
+        ApiPath(folder).c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+        FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     if (!handle.Valid()) return {};
     std::string data(MAXIMUM_REPARSE_DATA_BUFFER_SIZE, '\0');
     DWORD got = 0;
@@ -78,7 +79,7 @@ struct Level {
 
 // The state of one CollectFiles call, shared by every level of its walk.
 class FolderWalk {
-public:
+  public:
     FolderWalk(ScanHost& host, std::vector<std::wstring>& list, const std::wstring& extensionList,
                bool recurse)
         : host_(host), list_(list), extensionList_(extensionList), recurse_(recurse) {}
@@ -86,7 +87,7 @@ public:
     void ScanFolder(const std::wstring& folder);
     int FilesListed() const { return filesListed_; }
 
-private:
+  private:
     void ListEntries(const std::wstring& folder);
     bool Enters(const WIN32_FIND_DATAW& entry, const std::wstring& path);
     bool LeadsBack(const std::wstring& path);

@@ -19,7 +19,7 @@ Strings Sorted(Strings lines) {
 }
 
 class FolderScanner : public ::testing::Test {
-protected:
+  protected:
     FixtureTree tree{"C:\\qs_scan"};
     TestCommandHost host;
     std::vector<std::wstring> found;
@@ -43,7 +43,7 @@ TEST_F(FolderScanner, ListsTargetFilesOfAnyAttributes) {
 
     EXPECT_EQ(Collect(tree.Root()), 7);
     EXPECT_EQ(Sorted(Listed()), Sorted({P("a.htm"), P("B.HTML"), P("c.Vbs"), P(".htm"),
-                                            P("notes.txt.vbs"), P("hidden.asp"), P("hid\\in.php")}));
+                                        P("notes.txt.vbs"), P("hidden.asp"), P("hid\\in.php")}));
     EXPECT_EQ(host.statuses.back(), "7のファイル");
 }
 
@@ -59,8 +59,8 @@ TEST_F(FolderScanner, WalksDepthFirstInTheFileSystemsOrder) {
     for (const std::string& name : EntryNames(tree.Root())) {
         ++seen;
         if (name == "sub") {
-            statusInSub = std::to_string(expected.size()) + " / " + std::to_string(seen) + " : " +
-                          P("sub");
+            statusInSub =
+                std::to_string(expected.size()) + " / " + std::to_string(seen) + " : " + P("sub");
             expected.push_back(P("sub\\s.htm"));
         } else if (name != "." && name != "..") {
             expected.push_back(P(name));
@@ -77,9 +77,9 @@ TEST_F(FolderScanner, CountsEveryEntrySeenInTheWholeWalk) {
     tree.File("one\\two\\three\\x.htm");
     ASSERT_EQ(EntryNames(P("one")), (Strings{".", "..", "two"}));
     Collect(tree.Root());
-    EXPECT_EQ(host.statuses, (Strings{"0 / 0 : " + tree.Root(), "0 / 3 : " + P("one"),
-                                      "0 / 6 : " + P("one\\two"), "0 / 9 : " + P("one\\two\\three"),
-                                      "1のファイル"}));
+    EXPECT_EQ(host.statuses,
+              (Strings{"0 / 0 : " + tree.Root(), "0 / 3 : " + P("one"), "0 / 6 : " + P("one\\two"),
+                       "0 / 9 : " + P("one\\two\\three"), "1のファイル"}));
 }
 
 TEST_F(FolderScanner, SizeOptionKeepsOnlyFilesLargerThan10240Bytes) {

@@ -16,7 +16,7 @@ std::string FormatLogTime(std::string_view format, const LogDateTime& time, char
         std::string_view code;
         int value;
     };
-    const Field fields[] = {{"yy", time.year % 100}, {"mm", time.month},   {"dd", time.day},
+    const Field fields[] = {{"yy", time.year % 100}, {"mm", time.month},  {"dd", time.day},
                             {"hh", time.hour},       {"nn", time.minute}, {"ss", time.second}};
     std::string text;
     for (size_t i = 0; i < format.size();) {

@@ -1,7 +1,7 @@
 // The current local time with the user's regional separators.
-#include <windows.h>
-
 #include "scan/LogTime.h"
+
+#include <windows.h>
 
 namespace {
 

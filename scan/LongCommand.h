@@ -9,7 +9,7 @@
 #include "scan/CommandHost.h"
 
 class LongCommand {
-public:
+  public:
     // Sets the caption suffix, clears the stop request and enters the busy state.
     LongCommand(CommandHost& host, const std::string& captionSuffix,
                 std::function<std::string()> closingStatus);
@@ -21,7 +21,7 @@ public:
     // the application title, the idle state.
     void Close();
 
-private:
+  private:
     CommandHost& host_;
     std::function<std::string()> closingStatus_;
     bool open_ = true;

@@ -70,7 +70,8 @@ void FixtureTree::UnixLink(const std::string& relative, const std::string& targe
     const std::string link = UnixPathOf(path);
     RunUnix("/bin/ln -s \"" + target + "\" \"" + link + "\"");
     links_.emplace_back(Path(relative), link);
-    if (!AwaitExistence(Path(relative), true)) throw std::runtime_error("no link at " + Path(relative));
+    if (!AwaitExistence(Path(relative), true))
+        throw std::runtime_error("no link at " + Path(relative));
 }
 
 std::vector<std::string> AnsiLines(const std::vector<std::wstring>& paths) {
@@ -109,4 +110,3 @@ bool HoldsVirusCode(const std::string& bytes) {
            bytes.find("KJ_start()") != std::string::npos ||
            bytes.find("ExeString") != std::string::npos;
 }
-

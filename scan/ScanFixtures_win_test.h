@@ -17,7 +17,7 @@ std::vector<std::string> AnsiLines(const std::vector<std::wstring>& paths);
 
 // A folder tree made fresh for one test and removed after it.
 class FixtureTree {
-public:
+  public:
     explicit FixtureTree(std::string root);
     FixtureTree(const FixtureTree&) = delete;
     FixtureTree& operator=(const FixtureTree&) = delete;
@@ -33,7 +33,7 @@ public:
     // or a name relative to the link's folder). Removed with the tree.
     void UnixLink(const std::string& relative, const std::string& target);
 
-private:
+  private:
     std::string root_;
     std::vector<std::pair<std::string, std::string>> links_;  // Windows and Linux paths
 };
@@ -50,4 +50,3 @@ std::string WholePageSample();
 std::string OneSignatureSample();
 // The virus's script signatures found in the bytes.
 bool HoldsVirusCode(const std::string& bytes);
-

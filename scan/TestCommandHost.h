@@ -10,7 +10,7 @@
 #include "tests/TestLog.h"
 
 class TestCommandHost : public CommandHost {
-public:
+  public:
     TestLog log;
     std::vector<std::string> statuses;  // every status text, in order
     std::vector<std::string> captions;  // every caption suffix, in order

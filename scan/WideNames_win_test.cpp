@@ -24,7 +24,7 @@ const std::wstring kRoot = L"C:\\qs_wide";
 std::wstring P(const std::wstring& relative) { return kRoot + L"\\" + relative; }
 
 class WideNames : public ::testing::Test {
-protected:
+  protected:
     TestCommandHost host;
 
     void SetUp() override { RemoveTree(kRoot); }
@@ -40,7 +40,8 @@ protected:
 // down is over 300 characters long.
 std::wstring LongFolders(int levels) {
     std::wstring path;
-    for (int i = 0; i < levels; ++i) path += std::wstring(59, static_cast<wchar_t>(L'a' + i)) + L"\\";
+    for (int i = 0; i < levels; ++i)
+        path += std::wstring(59, static_cast<wchar_t>(L'a' + i)) + L"\\";
     return path;
 }
 
@@ -103,8 +104,9 @@ TEST_F(WideNames, DiskRemovalCleansEveryPage) {
         EXPECT_FALSE(HoldsVirusCode(ReadTestFile(page))) << AnsiFromWide(page);
         EXPECT_TRUE(HoldsVirusCode(ReadTestFile(page + L"_Redlof"))) << AnsiFromWide(page);
     }
-    EXPECT_EQ(FolderNames(P(L"\ud55c\uad6d")),
-              (std::vector<std::wstring>{L"\ud398\uc774\uc9c0.htm", L"\ud398\uc774\uc9c0.htm_Redlof"}));
+    EXPECT_EQ(
+        FolderNames(P(L"\ud55c\uad6d")),
+        (std::vector<std::wstring>{L"\ud398\uc774\uc9c0.htm", L"\ud398\uc774\uc9c0.htm_Redlof"}));
 }
 
 TEST_F(WideNames, FolderTemplateBehindAForeignNameGoesToTheRecycleBin) {

@@ -54,6 +54,14 @@ build() {  # name build-dir cmake-args...
   fi
 }
 
+# The sources follow .clang-format; drift fails the run.
+echo "== format"
+if ! git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror; then
+  summaries+=("format: sources differ from .clang-format (run clang-format -i)")
+  failed=$((failed + 1))
+  status=1
+fi
+
 if build native build/native -DCMAKE_BUILD_TYPE=Debug; then
   run_ctest native build/native "$jobs"
 fi

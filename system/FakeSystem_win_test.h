@@ -10,7 +10,7 @@
 #include "tests/WinFixtures.h"
 
 class FakeSystem : public ::testing::Test {
-protected:
+  protected:
     const std::string root = "C:\\qs_system";
     const std::string windowsDir = root + "\\WINDOWS";
     const std::string folderTemplate = FolderTemplateOf(windowsDir);

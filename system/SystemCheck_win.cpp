@@ -38,6 +38,8 @@ void RunSystemCheck(ActivityLog& log, std::string_view windowsDir) {
         PendingLine line(log, "レジストリをチェック");
         line.Complete(RegistryInfected() ? kInfected : kClean);
     }
-    CheckTemplate(log, "フォルダのテンプレートをチェック", WideFromAnsi(FolderTemplateOf(windowsDir)));
-    CheckTemplate(log, "OutlookExpressのテンプレートをチェック", WideFromAnsi(StationeryOf(windowsDir)));
+    CheckTemplate(log, "フォルダのテンプレートをチェック",
+                  WideFromAnsi(FolderTemplateOf(windowsDir)));
+    CheckTemplate(log, "OutlookExpressのテンプレートをチェック",
+                  WideFromAnsi(StationeryOf(windowsDir)));
 }

@@ -16,7 +16,9 @@ using namespace std::string_literals;
 
 const REGSAM kViews[] = {KEY_WOW64_64KEY, KEY_WOW64_32KEY};
 
-const char* ViewName(REGSAM view) { return view == KEY_WOW64_32KEY ? "32-bit view" : "64-bit view"; }
+const char* ViewName(REGSAM view) {
+    return view == KEY_WOW64_32KEY ? "32-bit view" : "64-bit view";
+}
 
 TEST(Registry, MarkerReadRules) {
     struct Case {
@@ -100,9 +102,10 @@ TEST(Registry, ReadStringKeepsTextUpToFirstNulAndDoesNotExpand) {
 TEST(Registry, ReadStringKeepsCharactersOutsideTheCodePage) {
     const std::wstring text = L"C:\\\u20acuro\\\U0001F600.vbs";
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows\\CurrentVersion\\Run",
-                              0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows\\CurrentVersion\\Run", 0,
+                        nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
+        ERROR_SUCCESS);
     RegSetValueExW(key, L"Kernel32", 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
                    static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
     RegCloseKey(key);

@@ -22,10 +22,14 @@ enum class MarkerOutcome { NotInfected, Removed, Suspected, Failed };
 
 const char* TextOf(MarkerOutcome outcome) {
     switch (outcome) {
-    case MarkerOutcome::NotInfected: return "感染していません";
-    case MarkerOutcome::Removed: return "成功";
-    case MarkerOutcome::Suspected: return "感染の疑いが有りますが現在のバージョンでは対応できません";
-    case MarkerOutcome::Failed: return "失敗";
+        case MarkerOutcome::NotInfected:
+            return "感染していません";
+        case MarkerOutcome::Removed:
+            return "成功";
+        case MarkerOutcome::Suspected:
+            return "感染の疑いが有りますが現在のバージョンでは対応できません";
+        case MarkerOutcome::Failed:
+            return "失敗";
     }
     return "";
 }

@@ -1,11 +1,11 @@
 // The system removal against the prefix's real registry and files.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 // after <windows.h>, whose types it uses
 #include <sddl.h>
 
-#include <stdexcept>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "platform/Errors.h"
@@ -31,10 +31,10 @@ std::string BareScriptPage() {
 // without elevation: its access list grants reading and nothing else until
 // the fixture ends and puts the key's own list back.
 class ReadOnlyRunKey {
-public:
+  public:
     explicit ReadOnlyRunKey(REGSAM view) {
-        if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion\\Run", 0,
-                            nullptr, 0, READ_CONTROL | WRITE_DAC | view, nullptr, &key_,
+        if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion\\Run",
+                            0, nullptr, 0, READ_CONTROL | WRITE_DAC | view, nullptr, &key_,
                             nullptr) != ERROR_SUCCESS)
             throw std::runtime_error("cannot open the Run key's security");
         DWORD size = 0;
@@ -57,7 +57,7 @@ public:
         RegCloseKey(key_);
     }
 
-private:
+  private:
     HKEY key_ = nullptr;
     std::vector<BYTE> original_;
 };
@@ -72,7 +72,7 @@ bool OpensForChange(REGSAM view) {
 }
 
 class SystemRemoval : public FakeSystem {
-protected:
+  protected:
     std::vector<std::string> Run() {
         TestLog log;
         RunSystemRemoval(log, windowsDir, false);
@@ -131,7 +131,8 @@ TEST_F(SystemRemoval, MarkerIsRemovedFromEachViewThatHoldsIt) {
     for (const auto& holding : views) {
         std::vector<std::unique_ptr<RunKeyValue>> markers;
         for (const REGSAM view : holding)
-            if (view != 0) markers.push_back(std::make_unique<RunKeyValue>(REG_SZ, "C:\\x.vbs\0"s, view));
+            if (view != 0)
+                markers.push_back(std::make_unique<RunKeyValue>(REG_SZ, "C:\\x.vbs\0"s, view));
         EXPECT_EQ(Run()[0], "レジストリから駆除 -> 成功") << markers.size();
         EXPECT_FALSE(MarkerPresent(KEY_WOW64_64KEY));
         EXPECT_FALSE(MarkerPresent(KEY_WOW64_32KEY));
@@ -163,9 +164,11 @@ TEST_F(SystemRemoval, OneLineForBothViews) {
         SCOPED_TRACE(c.name);
         std::vector<std::unique_ptr<RunKeyValue>> markers;
         if (!c.marker64.empty())
-            markers.push_back(std::make_unique<RunKeyValue>(REG_SZ, c.marker64 + '\0', KEY_WOW64_64KEY));
+            markers.push_back(
+                std::make_unique<RunKeyValue>(REG_SZ, c.marker64 + '\0', KEY_WOW64_64KEY));
         if (!c.marker32.empty())
-            markers.push_back(std::make_unique<RunKeyValue>(REG_SZ, c.marker32 + '\0', KEY_WOW64_32KEY));
+            markers.push_back(
+                std::make_unique<RunKeyValue>(REG_SZ, c.marker32 + '\0', KEY_WOW64_32KEY));
         std::vector<std::string> lines;
         {
             std::unique_ptr<ReadOnlyRunKey> readOnly;

@@ -19,7 +19,7 @@ struct ShownBox {
 // thread is recorded, handed to `whileOpen` and then answered with the
 // button that `answer` picks (OK unless told otherwise).
 class MessageBoxes {
-public:
+  public:
     std::function<void(HWND box, const ShownBox&)> whileOpen;
     std::function<int(const ShownBox&)> answer;
     std::vector<ShownBox> shown;
@@ -29,7 +29,7 @@ public:
     MessageBoxes& operator=(const MessageBoxes&) = delete;
     ~MessageBoxes();
 
-private:
+  private:
     static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam);
     void Activated(HWND box);
 

@@ -14,21 +14,26 @@ void WriteTestFile(const std::wstring& path, std::string_view bytes) {
     SetFileAttributesW(api.c_str(), FILE_ATTRIBUTE_NORMAL);
     HANDLE file = CreateFileW(api.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot write " + AnsiFromWide(path));
+    if (file == INVALID_HANDLE_VALUE)
+        throw std::runtime_error("cannot write " + AnsiFromWide(path));
     DWORD written = 0;
-    const BOOL ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    const BOOL ok =
+        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
     CloseHandle(file);
-    if (!ok || written != bytes.size()) throw std::runtime_error("short write " + AnsiFromWide(path));
+    if (!ok || written != bytes.size())
+        throw std::runtime_error("short write " + AnsiFromWide(path));
 }
 
 std::string ReadTestFile(const std::wstring& path) {
-    HANDLE file = CreateFileW(ApiPath(path).c_str(), GENERIC_READ,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE file =
+        CreateFileW(ApiPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return "<missing>";
     std::string bytes;
     char buffer[65536];
     DWORD got = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) bytes.append(buffer, got);
+    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0)
+        bytes.append(buffer, got);
     CloseHandle(file);
     return bytes;
 }

@@ -28,20 +28,20 @@ std::vector<std::string> EntryNames(const std::string& folder);
 // FILE_SHARE_DELETE it cannot be deleted; a handle opened for writing keeps
 // others from reading it.
 class HeldFile {
-public:
+  public:
     HeldFile(const std::string& path, DWORD access, DWORD share);
     HeldFile(const HeldFile&) = delete;
     HeldFile& operator=(const HeldFile&) = delete;
     ~HeldFile() { CloseHandle(handle_); }
 
-private:
+  private:
     HANDLE handle_;
 };
 
 // The marker value of the machine-wide Run key in one registry view
 // (KEY_WOW64_64KEY or KEY_WOW64_32KEY), written for one test and removed after it.
 class RunKeyValue {
-public:
+  public:
     RunKeyValue(DWORD type, std::string_view data, REGSAM view = KEY_WOW64_64KEY);
     RunKeyValue(const RunKeyValue&) = delete;
     RunKeyValue& operator=(const RunKeyValue&) = delete;

@@ -12,7 +12,7 @@
 #include "scan/FolderDialog.h"
 
 class TForm1 : public TForm {
-public:
+  public:
     // Creates the hidden window with its controls, then runs FormCreate.
     TForm1();
     ~TForm1() override;
@@ -63,10 +63,10 @@ public:
     // The status text, shown at the pace of Painting.
     void SetStatusText(const std::string& text);
 
-protected:
+  protected:
     LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
-private:
+  private:
     void CreateLayout();
     void CreateMenus();
 

@@ -38,7 +38,8 @@ void TForm1::mnuLogSaveClick() {
     SaveDialog.FileName = "Redlof.txt";
     if (!SaveDialog.Execute(Handle())) return;
     if (!SaveLogText(SaveDialog.FileName, LogText(ListBox1)))
-        MessageBoxA(Handle(), FileErrorText(SaveDialog.FileName, "ログが保存できませんでした").c_str(),
+        MessageBoxA(Handle(),
+                    FileErrorText(SaveDialog.FileName, "ログが保存できませんでした").c_str(),
                     "ファイル書き込みエラー", MB_ICONWARNING);
 }
 

@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include "platform/ClipboardText_win_test.h"
+#include "tests/MessageBoxes.h"
 #include "tests/WinFixtures.h"
 #include "ui/FormFixture_win_test.h"
-#include "tests/MessageBoxes.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ TEST_F(LogCommandsTest, ClearRemovesEveryLineAndNothingElse) {
 // The save dialog opens in the current folder with "Redlof.txt" as the name;
 // pressing OK there saves to that folder.
 class SaveTest : public FormFixture {
-protected:
+  protected:
     void SetUp() override {
         FormFixture::SetUp();
         folder = TempFolder("qs_save_test");
@@ -113,8 +113,9 @@ TEST_F(SaveTest, SavesTheTextFormUnderTheDefaultName) {
         ASSERT_EQ(boxes.shown.size(), 1u) << "only the save dialog";
         EXPECT_EQ(boxes.shown[0].caption, "ログを保存する");
         EXPECT_EQ(dialogName, "Redlof.txt");
-        EXPECT_EQ(dialogFilter,
-                  "テキストファイル(*.txt)|*.txt|ログファイル(*.log)|*.log|すべてのファイル(*.*)|*.*");
+        EXPECT_EQ(
+            dialogFilter,
+            "テキストファイル(*.txt)|*.txt|ログファイル(*.log)|*.log|すべてのファイル(*.*)|*.*");
         EXPECT_EQ(dialogFilterIndex, 1);
         EXPECT_EQ(ReadTestFile(target), c.after);
         EXPECT_EQ(form->ListBox1.Count(), static_cast<int>(c.log.size()));
@@ -167,7 +168,7 @@ TEST_F(SaveTest, AFileThatCannotBeWrittenGivesTheErrorBox) {
 // Opens .txt files with a command that copies the opened file to `copy`, so
 // the test sees which file the shell was asked to open.
 class TextFilesCopiedTo {
-public:
+  public:
     explicit TextFilesCopiedTo(const std::string& copy) {
         SetDefault(".txt", "QsManualTest");
         SetDefault("QsManualTest\\shell\\open\\command",
@@ -180,7 +181,7 @@ public:
         RegDeleteTreeA(HKEY_CLASSES_ROOT, ".txt");
     }
 
-private:
+  private:
     static void SetDefault(const std::string& key, const std::string& value) {
         RegSetKeyValueA(HKEY_CLASSES_ROOT, key.c_str(), nullptr, REG_SZ, value.c_str(),
                         static_cast<DWORD>(value.size() + 1));
@@ -188,7 +189,7 @@ private:
 };
 
 class ManualTest : public FormFixture {
-protected:
+  protected:
     void SetUp() override {
         FormFixture::SetUp();
         manual = ProgramFolder() + "Quellspur.txt";

@@ -14,7 +14,7 @@ namespace {
 // lines and status texts reach the screen at the window's paint pace, and all
 // of them as soon as it ends.
 class Form1Host final : public CommandHost {
-public:
+  public:
     explicit Form1Host(TForm1& form) : form_(form), paced_(form.Painting) {}
 
     void SetStatusText(const std::string& text) override { form_.SetStatusText(text); }
@@ -24,14 +24,16 @@ public:
     bool SkipSmallFiles() const override { return form_.mnu10KB.Checked(); }
     ActivityLog& Log() override { return form_.ListBox1; }
     std::string TimeStamp() override { return LogTimeStamp(LogTimeFormat); }
-    void SetCaptionSuffix(const std::string& suffix) override { form_.SetCaption(AppTitle + suffix); }
+    void SetCaptionSuffix(const std::string& suffix) override {
+        form_.SetCaption(AppTitle + suffix);
+    }
     void SetBusy(bool busy) override { form_.SetBusy(busy); }
     // The stop button is enabled exactly while a long command runs.
     bool Busy() const override { return form_.btnStop.Enabled(); }
     bool NotBackup() const override { return form_.NotBackup.Checked(); }
     void* OwnerWindow() const override { return form_.Handle(); }
 
-private:
+  private:
     TForm1& form_;
     TPaintPacer::Hold paced_;
 };

@@ -1,8 +1,8 @@
 // The dropped-files check and the disk removal through the real main window:
 // drops arrive as WM_DROPFILES, the folder is chosen in the shell's dialog and
 // the stop button is pressed with a click while a command runs.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <functional>
 
@@ -10,10 +10,10 @@
 #include "scan/DropFiles_win_test.h"
 #include "scan/ScanFixtures_win_test.h"
 #include "system/Locations.h"
+#include "tests/MessageBoxes.h"
 #include "tests/WinFixtures.h"
 #include "ui/Form1.h"
 #include "ui/FormFixture_win_test.h"
-#include "tests/MessageBoxes.h"
 #include "ui/SharedValues.h"
 
 namespace {
@@ -31,7 +31,7 @@ bool IsStamped(const std::string& line, const std::string& text) {
 
 // Sees every message sent to a window procedure of this thread while it lives.
 class SentWatch {
-public:
+  public:
     explicit SentWatch(std::function<void(const CWPSTRUCT&)> onSent) : onSent_(std::move(onSent)) {
         current_ = this;
         hook_ = SetWindowsHookExA(WH_CALLWNDPROC, Hook, nullptr, GetCurrentThreadId());
@@ -43,7 +43,7 @@ public:
         current_ = nullptr;
     }
 
-private:
+  private:
     static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
         if (code == HC_ACTION && current_)
             current_->onSent_(*reinterpret_cast<const CWPSTRUCT*>(lParam));
@@ -56,7 +56,7 @@ private:
 };
 
 class Form1Scan : public FormFixture {
-protected:
+  protected:
     FixtureTree tree{"C:\\qs_form"};
     Strings logBefore;
 
@@ -118,7 +118,8 @@ TEST_F(Form1Scan, StopButtonEndsTheCheckAfterOneMoreFile) {
     const Strings order = WalkOrder(tree.Root());
     // The user clicks the stop button when the status bar shows "1 / 6".
     const SentWatch stop([this](const CWPSTRUCT& call) {
-        if (call.message == SB_SETTEXTA && std::string("1 / 6") == reinterpret_cast<const char*>(call.lParam))
+        if (call.message == SB_SETTEXTA &&
+            std::string("1 / 6") == reinterpret_cast<const char*>(call.lParam))
             PostMessageA(form->btnStop.Handle(), BM_CLICK, 0, 0);
     });
     Drop(MakeDrop({tree.Root()}));
@@ -183,7 +184,8 @@ TEST_F(Form1Scan, RemoveFromDiskCleansTheChosenFolder) {
             if (!moved) {
                 rootSelected = branch[0].find(DriveOf(WindowsDirText())) != std::string::npos;
                 if (!rootSelected) return false;
-                SendMessageA(box, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(tree.Root().c_str()));
+                SendMessageA(box, BFFM_SETSELECTIONA, TRUE,
+                             reinterpret_cast<LPARAM>(tree.Root().c_str()));
                 moved = true;
                 return false;
             }
@@ -200,9 +202,8 @@ TEST_F(Form1Scan, RemoveFromDiskCleansTheChosenFolder) {
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_TRUE(IsStamped(lines[0], " -> \"" + tree.Root() + "\"の駆除を実行")) << lines[0];
     EXPECT_EQ(Strings(lines.begin() + 1, lines.end() - 1),
-              WalkOrder(tree.Root())[0] == page
-                  ? (Strings{page + " -> 駆除", clean + " -> 正常"})
-                  : (Strings{clean + " -> 正常", page + " -> 駆除"}));
+              WalkOrder(tree.Root())[0] == page ? (Strings{page + " -> 駆除", clean + " -> 正常"})
+                                                : (Strings{clean + " -> 正常", page + " -> 駆除"}));
     EXPECT_TRUE(IsStamped(lines[3], " -> \"" + tree.Root() + "\"の駆除を完了")) << lines[3];
     EXPECT_EQ(form->StatusBar.SimpleText(), "対象ファイル=2 : 感染=1 : 駆除=1 : 削除=0 : 失敗=0");
     EXPECT_EQ(ReadTestFile(page), "<p>after</p>\r\n");

@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
+#include "tests/MessageBoxes.h"
 #include "tests/WinFixtures.h"
 #include "ui/Form1.h"
 #include "ui/FormFixture_win_test.h"
-#include "tests/MessageBoxes.h"
 #include "ui/SharedValues.h"
 
 namespace {
@@ -14,7 +14,7 @@ bool TopMost(const TForm1& form) {
 }
 
 class WatchTest : public FormFixture {
-protected:
+  protected:
     void SetUp() override {
         RemoveMarkerValue();
         FormFixture::SetUp();

@@ -1,23 +1,23 @@
 // The main window against the real controls: start-up, layout, menus, busy
 // state, keys, errors escaping handlers, and a close while a command runs.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 // after <windows.h>, whose types it uses
 #include <commctrl.h>
 
 #include <functional>
 
 #include "platform/Errors.h"
+#include "tests/MessageBoxes.h"
 #include "tests/WinFixtures.h"
 #include "ui/Form1.h"
 #include "ui/FormFixture_win_test.h"
-#include "tests/MessageBoxes.h"
 #include "ui/SharedValues.h"
 
 namespace {
 
 class Form1Test : public FormFixture {
-protected:
+  protected:
     // Bounds of a control in its parent's client coordinates.
     static RECT BoundsIn(const TWinControl& control) {
         RECT r{};
@@ -258,7 +258,8 @@ TEST_F(Form1Test, TheLogControlShowsTheHeldLinesAfterEveryOperation) {
         {"clear", [&] { log.Clear(); }},
         {"replace last", [&] { log.ReplaceLast("表示"); }},
         {"insert before last", [&] { log.InsertBeforeLast("ソフト"); }},
-        {"append and repaint", [&] {
+        {"append and repaint",
+         [&] {
              log.Add("レジストリをチェック -> ");
              log.Update();
          }},
@@ -289,7 +290,8 @@ TEST_F(Form1Test, TheControlGivesEveryLineToReadersWhole) {
     item.pszText = wide;
     item.cchTextMax = 64;
     EXPECT_EQ(SendMessageW(list, LVM_GETITEMTEXTW, 0, reinterpret_cast<LPARAM>(&item)), 16);
-    EXPECT_STREQ(wide, L"\x30ec\x30b8\x30b9\x30c8\x30ea\x3092\x30c1\x30a7\x30c3\x30af -> \x611f\x67d3");
+    EXPECT_STREQ(wide,
+                 L"\x30ec\x30b8\x30b9\x30c8\x30ea\x3092\x30c1\x30a7\x30c3\x30af -> \x611f\x67d3");
 
     EXPECT_EQ(LogLines()[1], longLine) << "no line is cut at the control's own buffer length";
 }

@@ -1,8 +1,8 @@
 // A fresh main window for each test, created as the program creates it.
 #pragma once
 
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 // after <windows.h>, whose types it uses
 #include <commctrl.h>
 
@@ -13,7 +13,7 @@
 #include "ui/Form1.h"
 
 class FormFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Application.Initialize();
         form = std::make_unique<TForm1>();

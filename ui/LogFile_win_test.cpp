@@ -1,14 +1,14 @@
 #include "ui/LogFile.h"
 
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include "tests/WinFixtures.h"
 
 namespace {
 
 class SaveLogTextTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char temp[MAX_PATH];
         GetTempPathA(MAX_PATH, temp);
@@ -57,7 +57,8 @@ TEST_F(SaveLogTextTest, FailsOnTargetsThatCannotBeWritten) {
 // Windows refuses to re-create these files with normal attributes; Wine would
 // replace them, so the refusal is the program's own.
 TEST_F(SaveLogTextTest, LeavesReadOnlyHiddenAndSystemFilesAlone) {
-    for (DWORD attribute : {FILE_ATTRIBUTE_READONLY, FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_SYSTEM}) {
+    for (DWORD attribute :
+         {FILE_ATTRIBUTE_READONLY, FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_SYSTEM}) {
         const std::string path = folder + "\\kept" + std::to_string(attribute) + ".txt";
         WriteTestFile(path, "old log\r\n");
         SetFileAttributesA(path.c_str(), attribute);

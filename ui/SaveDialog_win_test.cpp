@@ -1,6 +1,6 @@
 // The save dialog of the layer against the system's dialog.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 // after <windows.h>, whose types they use
 #include <commdlg.h>
 #include <dlgs.h>
@@ -27,7 +27,7 @@ std::string ComboText(HWND box, int index) {
 
 // Runs an action on a dialog from the dialog's own message loop.
 class Later {
-public:
+  public:
     explicit Later(std::function<void(HWND)> action) : action_(std::move(action)) {
         window_ = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr,
                                   nullptr);
@@ -41,7 +41,7 @@ public:
         PostMessageA(window_, WM_APP, 0, reinterpret_cast<LPARAM>(dialog));
     }
 
-private:
+  private:
     static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         if (message != WM_APP) return DefWindowProcA(window, message, wParam, lParam);
         reinterpret_cast<Later*>(GetWindowLongPtrA(window, GWLP_USERDATA))
