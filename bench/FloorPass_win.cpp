@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Infection.h"
+#include "engine/Rules.h"
 #include "platform/FileHandle_win.h"
 
 namespace {
@@ -16,18 +17,6 @@ struct FindCloser {
     void operator()(HANDLE find) const { FindClose(find); }
 };
 using FindPtr = std::unique_ptr<void, FindCloser>;
-
-bool IsTarget(std::wstring_view name) {
-    const auto dot = name.rfind(L'.');
-    if (dot == std::wstring_view::npos) return false;
-    std::wstring ext(name.substr(dot));
-    for (auto& c : ext)
-        if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
-    for (const std::wstring_view target :
-         {L".HTM", L".HTML", L".VBS", L".HTT", L".ASP", L".JSP", L".PHP", L".MHT"})
-        if (ext == target) return true;
-    return false;
-}
 
 class Pass {
   public:
@@ -42,10 +31,10 @@ class Pass {
         do {
             const std::wstring_view name = entry.cFileName;
             if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                if (name != L"." && name != L".." && name != L"Temporary Internet Files" &&
+                if (name != L"." && name != L".." && !IsSkippedFolderName(name) &&
                     !(entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
                     Walk(folder + L"\\" + entry.cFileName);
-            } else if (IsTarget(name)) {
+            } else if (IsTargetName(name)) {
                 ++result_.targets;
                 Check(folder + L"\\" + entry.cFileName);
             }

@@ -7,13 +7,15 @@
 #include <new>
 
 #include "engine/CleanWrite_win.h"
+#include "engine/Rules.h"
 
 bool RemoveVirusCode(const std::wstring& path, bool notBackup) {
     try {
         TStringList lines;
         lines.LoadFromFile(path);
         if (!RemoveVirusLayout(lines)) return false;
-        return ReplaceFileBytes(path, lines.Text(), notBackup ? L"" : path + L"_Redlof");
+        return ReplaceFileBytes(path, lines.Text(),
+                                notBackup ? L"" : path + WideAscii(kBackupSuffix));
     } catch (const std::bad_alloc&) {
         // A file too large to hold in memory with its cleaned text cannot be
         // cleaned, and it is left as it was.

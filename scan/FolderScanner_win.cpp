@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "engine/Rules.h"
 #include "platform/FileHandle_win.h"
 #include "platform/WidePath_win.h"
 #include "scan/FolderLinks.h"
@@ -14,9 +15,6 @@
 #include "scan/StatusTexts.h"
 
 namespace {
-
-// Size option: files of this size or less are left out.
-constexpr std::uint64_t kSmallFileSize = 10240;
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
@@ -133,8 +131,7 @@ void FolderWalk::ListEntries(const std::wstring& folder) {
 
 bool FolderWalk::Enters(const WIN32_FIND_DATAW& entry, const std::wstring& path) {
     const std::wstring_view name = entry.cFileName;
-    if (!recurse_ || name == L"." || name == L".." || name == L"Temporary Internet Files")
-        return false;
+    if (!recurse_ || name == L"." || name == L".." || IsSkippedFolderName(name)) return false;
     if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) return true;
     // The enumeration hands the reparse tag over in dwReserved0.
     const std::uint32_t tag = entry.dwReserved0;

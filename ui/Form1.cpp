@@ -5,6 +5,7 @@
 
 #include <utility>
 
+#include "engine/Rules.h"
 #include "ui/SharedValues.h"
 
 TForm1* Form1 = nullptr;
@@ -164,7 +165,7 @@ void TForm1::FormCreate() {
     MinSize.cx = window.right - window.left;
     MinSize.cy = window.bottom - window.top;
     AppTitle = Caption();
-    TargetExtensions = ".HTM;.HTML;.VBS;.HTT;.ASP;.JSP;.PHP;.MHT;";
+    TargetExtensions = TargetExtensionList();
     LogTimeFormat = "yy/mm/dd hh:nn:ss";
     SetBusy(false);
     GetWindowsDirectoryA(WindowsDir, 255);
