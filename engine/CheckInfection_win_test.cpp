@@ -1,11 +1,11 @@
 // The infection test of files on disk.
-#include "engine/CheckInfection.h"
+#include "engine/CheckInfection_win.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/Errors.h"
 #include "platform/WidePath_win.h"
-#include "tests/WinFixtures.h"
+#include "tests/WinFixtures_win.h"
 
 namespace {
 

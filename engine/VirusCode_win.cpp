@@ -2,12 +2,13 @@
 //
 // The rewrite is the cleaned lines joined with CR LF: bytes after a NUL, which
 // end the file's text, are not carried over (the backup copy keeps them).
-#include "engine/VirusCode.h"
+#include "engine/VirusCode_win.h"
 
 #include <new>
 
 #include "engine/CleanWrite_win.h"
 #include "engine/Rules.h"
+#include "engine/VirusCode.h"
 
 bool RemoveVirusCode(const std::wstring& path, bool notBackup) {
     try {

@@ -1,5 +1,5 @@
 // File existence and whole-file reading over the Win32 wide file API.
-#include "platform/Files.h"
+#include "platform/Files_win.h"
 
 #include "platform/Errors.h"
 #include "platform/FileHandle_win.h"

@@ -1,11 +1,11 @@
 // File existence and whole-file reading against the real file system.
-#include "platform/Files.h"
+#include "platform/Files_win.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/Errors.h"
 #include "platform/WidePath_win.h"
-#include "tests/WinFixtures.h"
+#include "tests/WinFixtures_win.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "platform/Errors.h"
 #include "platform/WidePath_win.h"
-#include "tests/WinFixtures.h"
+#include "tests/WinFixtures_win.h"
 
 namespace {
 

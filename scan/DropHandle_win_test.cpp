@@ -1,5 +1,5 @@
 // Reading a real drop handle built as the shell builds one.
-#include "scan/DropHandle.h"
+#include "scan/DropHandle_win.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The recursive folder walk over FindFirstFileExW/FindNextFileW.
-#include "scan/FolderScanner.h"
+#include "scan/FolderScanner_win.h"
 
 #include <windows.h>
 #include <winioctl.h>

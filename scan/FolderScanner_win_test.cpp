@@ -1,5 +1,5 @@
 // The folder walk against the real file system of the test prefix.
-#include "scan/FolderScanner.h"
+#include "scan/FolderScanner_win.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 
 #include "engine/TestLayouts.h"
 #include "platform/WidePath_win.h"
-#include "scan/FolderScanner.h"
+#include "scan/FolderScanner_win.h"
 #include "scan/TestCommandHost.h"
-#include "tests/WinFixtures.h"
+#include "tests/WinFixtures_win.h"
 
 namespace {
 

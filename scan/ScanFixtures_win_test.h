@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/WinFixtures.h"
+#include "tests/WinFixtures_win.h"
 
 inline const std::wstring kTargets = L".HTM;.HTML;.VBS;.HTT;.ASP;.JSP;.PHP;.MHT;";
 

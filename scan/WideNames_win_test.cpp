@@ -8,12 +8,12 @@
 #include <map>
 
 #include "platform/WidePath_win.h"
-#include "scan/DiskRemoval.h"
-#include "scan/DroppedFiles.h"
-#include "scan/FolderScanner.h"
+#include "scan/DiskRemoval_win.h"
+#include "scan/DroppedFiles_win.h"
+#include "scan/FolderScanner_win.h"
 #include "scan/ScanFixtures_win_test.h"
 #include "scan/TestCommandHost.h"
-#include "tests/WideFixtures.h"
+#include "tests/WideFixtures_win.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "ui/LogFile.h"
+#include "ui/LogFile_win.h"
 
 #include <windows.h>
 #include <gtest/gtest.h>
 
-#include "tests/WinFixtures.h"
+#include "tests/WinFixtures_win.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // The system check and the system removal commands of the main window.
-#include "system/SystemCheck.h"
-#include "ui/Form1.h"
+#include "system/SystemCheck_win.h"
+#include "system/SystemRemoval_win.h"
+#include "ui/Form1_win.h"
 #include "ui/SharedValues.h"
 
 void TForm1::virusCheckClick() { RunSystemCheck(ListBox1, WindowsDirText()); }

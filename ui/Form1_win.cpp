@@ -1,5 +1,5 @@
 // The main window: its layout, menus, start-up, busy state and the window's own commands.
-#include "ui/Form1.h"
+#include "ui/Form1_win.h"
 
 #include <shellapi.h>
 

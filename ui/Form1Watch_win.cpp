@@ -3,8 +3,8 @@
 
 #include <exception>
 
-#include "system/SystemCheck.h"
-#include "ui/Form1.h"
+#include "system/SystemCheck_win.h"
+#include "ui/Form1_win.h"
 #include "ui/SharedValues.h"
 
 void TForm1::mnuSecCheckClick() {
