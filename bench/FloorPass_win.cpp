@@ -3,7 +3,6 @@
 
 #include <windows.h>
 
-#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -13,21 +12,16 @@
 
 namespace {
 
-struct FindCloser {
-    void operator()(HANDLE find) const { FindClose(find); }
-};
-using FindPtr = std::unique_ptr<void, FindCloser>;
-
 class Pass {
   public:
     explicit Pass(FloorResult& result) : result_(result), buffer_(kBufferSize) {}
 
     void Walk(const std::wstring& folder) {
         WIN32_FIND_DATAW entry;
-        const FindPtr find(FindFirstFileExW((folder + L"\\*").c_str(), FindExInfoBasic, &entry,
-                                            FindExSearchNameMatch, nullptr,
-                                            FIND_FIRST_EX_LARGE_FETCH));
-        if (find.get() == INVALID_HANDLE_VALUE) return;
+        const FindHandle find(FindFirstFileExW((folder + L"\\*").c_str(), FindExInfoBasic, &entry,
+                                               FindExSearchNameMatch, nullptr,
+                                               FIND_FIRST_EX_LARGE_FETCH));
+        if (!find.Valid()) return;
         do {
             const std::wstring_view name = entry.cFileName;
             if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
@@ -38,7 +32,7 @@ class Pass {
                 ++result_.targets;
                 Check(folder + L"\\" + entry.cFileName);
             }
-        } while (FindNextFileW(find.get(), &entry));
+        } while (FindNextFileW(find.Get(), &entry));
     }
 
   private:

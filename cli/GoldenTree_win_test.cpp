@@ -10,8 +10,8 @@
 
 #include "platform/WidePath_win.h"
 #include "scan/DiskRemoval_win.h"
-#include "scan/ScanFixtures_win_test.h"
-#include "scan/TestCommandHost.h"
+#include "tests/ScanFixtures_win.h"
+#include "tests/TestCommandHost.h"
 #include "tests/WinFixtures_win.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "platform/Errors.h"
 #include "platform/Files_win.h"
 #include "platform/WidePath_win.h"
+#include "tests/FixtureTree_win.h"
 #include "tests/WinFixtures_win.h"
 
 namespace {
@@ -19,11 +20,11 @@ using namespace layouts;
 
 class Verdict : public ::testing::Test {
   protected:
-    const std::string root = "C:\\qs_engine_verdict";
-    const std::string file = root + "\\page.htm";
+    const FixtureTree tree{"C:\\qs_engine_verdict"};
+    const std::string root = tree.Root();
+    const std::string file = tree.Path("page.htm");
 
-    void SetUp() override { MakeFolders(root + "\\folder.htm"); }
-    void TearDown() override { RemoveTree(root); }
+    void SetUp() override { tree.Folder("folder.htm"); }
 };
 
 TEST_F(Verdict, MissingFileOrFolderIsNotFound) {

@@ -11,9 +11,9 @@
 
 #include "platform/Errors.h"
 #include "platform/WidePath_win.h"
-#include "scan/ScanFixtures_win_test.h"
-#include "scan/TestCommandHost.h"
 #include "tests/MessageBoxes_win.h"
+#include "tests/ScanFixtures_win.h"
+#include "tests/TestCommandHost.h"
 #include "tests/WinFixtures_win.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/WidePath_win.h"
-#include "scan/DropFiles_win_test.h"
+#include "tests/DropFiles_win.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/WidePath_win.h"
-#include "scan/DialogDriver_win_test.h"
-#include "scan/ScanFixtures_win_test.h"
+#include "tests/DialogDriver_win.h"
+#include "tests/ScanFixtures_win.h"
 #include "tests/WideFixtures_win.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "scan/CommandHost.h"
 
-// Windows: walks the folder depth-first and appends the full path of every
+// Walks the folder depth-first and appends the full path of every
 // file whose extension stands in the extension list (and, with the size
 // option, that is larger than 10240 bytes). Clears the stop request first;
 // a stop request seen on entering a folder leaves that folder unlisted. Shows

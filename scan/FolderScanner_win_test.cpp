@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include "platform/WidePath_win.h"
-#include "scan/ScanFixtures_win_test.h"
-#include "scan/TestCommandHost.h"
+#include "tests/ScanFixtures_win.h"
+#include "tests/TestCommandHost.h"
 
 namespace {
 

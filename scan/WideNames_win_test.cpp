@@ -11,8 +11,8 @@
 #include "scan/DiskRemoval_win.h"
 #include "scan/DroppedFiles_win.h"
 #include "scan/FolderScanner_win.h"
-#include "scan/ScanFixtures_win_test.h"
-#include "scan/TestCommandHost.h"
+#include "tests/ScanFixtures_win.h"
+#include "tests/TestCommandHost.h"
 #include "tests/WideFixtures_win.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "platform/Files_win.h"
 #include "platform/WidePath_win.h"
 #include "scan/DiskRemoval_win.h"
-#include "scan/TestCommandHost.h"
+#include "tests/TestCommandHost.h"
 #include "tests/WideFixtures_win.h"
 
 namespace {
