@@ -62,7 +62,8 @@ bool ReadFilesFrom(const Options& options, std::vector<std::string>& paths, Cons
     if (!standardInput && !file)
         error = "cannot open: " + ErrorText(errno);
     else
-        error = ReadPathList(standardInput ? STDIN_FILENO : file.Get(), options.nullSeparated, paths);
+        error =
+            ReadPathList(standardInput ? STDIN_FILENO : file.Get(), options.nullSeparated, paths);
     if (error.empty()) return true;
     std::lock_guard lock(console.mutex);
     console.ClearProgress();
@@ -149,7 +150,8 @@ int main(int argc, char** argv) {
     InstallStopHandlers();
     Console console;
     if (options.help) return CheckedStatus(console, Show(kHelp, console), true);
-    if (options.version) return CheckedStatus(console, Show("quellspur " QS_VERSION "\n", console), true);
+    if (options.version)
+        return CheckedStatus(console, Show("quellspur " QS_VERSION "\n", console), true);
     RaiseOpenFileLimit();
     const int status = Run(options, console);
     std::lock_guard lock(console.mutex);

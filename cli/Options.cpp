@@ -141,19 +141,43 @@ std::string NonEmpty(const char* value, int code, const char* what) {
 
 void Apply(int code, const char* value, Options& options) {
     switch (code) {
-        case 'v': options.verbose = true; break;
-        case 'j': options.jobs = ParseJobs(value); break;
-        case kJson: options.json = true; break;
-        case kNoProgress: options.progress = false; break;
-        case kSkipSmall: options.skipSmall = true; break;
-        case kFilesFrom: options.filesFrom = NonEmpty(value, code, "a file"); break;
-        case kNull: options.nullSeparated = true; break;
-        case kDryRun: options.dryRun = true; break;
+        case 'v':
+            options.verbose = true;
+            break;
+        case 'j':
+            options.jobs = ParseJobs(value);
+            break;
+        case kJson:
+            options.json = true;
+            break;
+        case kNoProgress:
+            options.progress = false;
+            break;
+        case kSkipSmall:
+            options.skipSmall = true;
+            break;
+        case kFilesFrom:
+            options.filesFrom = NonEmpty(value, code, "a file");
+            break;
+        case kNull:
+            options.nullSeparated = true;
+            break;
+        case kDryRun:
+            options.dryRun = true;
+            break;
         case kStore:
-        case kQuarantine: options.store = NonEmpty(value, code, "a folder"); break;
-        case kBackupBeside: options.backupBeside = true; break;
-        case kNoBackup: options.noBackup = true; break;
-        case kTrash: options.trash = true; break;
+        case kQuarantine:
+            options.store = NonEmpty(value, code, "a folder");
+            break;
+        case kBackupBeside:
+            options.backupBeside = true;
+            break;
+        case kNoBackup:
+            options.noBackup = true;
+            break;
+        case kTrash:
+            options.trash = true;
+            break;
     }
 }
 
@@ -180,8 +204,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
     Options options;
     std::vector<int> given;
     std::vector<std::string> operands;
-    for (int code; (code = getopt_long(argc, argv.data(), kShortOptions, kLongOptions, nullptr)) !=
-                   -1;) {
+    for (int code;
+         (code = getopt_long(argc, argv.data(), kShortOptions, kLongOptions, nullptr)) != -1;) {
         switch (code) {
             case 1:
                 operands.emplace_back(optarg);
@@ -194,9 +218,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
                 return options;
             case ':': {
                 const std::string_view element = argv[optind - 1];
-                const std::string name = element.starts_with("--")
-                                             ? LongName(optopt)
-                                             : std::string("-") + char(optopt);
+                const std::string name =
+                    element.starts_with("--") ? LongName(optopt) : std::string("-") + char(optopt);
                 throw UsageError("option '" + name + "' needs a value");
             }
             case '?':

@@ -19,8 +19,8 @@ struct Options {
     bool progress = true;  // --no-progress clears it
     bool help = false;
     bool version = false;
-    std::string store;      // --store or --quarantine; empty: the default store
-    std::string filesFrom;  // more paths, one a line, from this file; "-": standard input
+    std::string store;           // --store or --quarantine; empty: the default store
+    std::string filesFrom;       // more paths, one a line, from this file; "-": standard input
     bool nullSeparated = false;  // the names in filesFrom end in NUL, not in a newline
     int jobs = 0;                // 0: one per processor
     std::string run;             // restore: the run to put back; empty: the latest
