@@ -21,8 +21,10 @@ pid_t StartQuellspur(const std::vector<std::string>& args, const fs::path& folde
     if (pid != 0) return pid;
     if (chdir(folder.c_str()) != 0) _exit(127);
     const int fds[] = {streams.in, streams.out, streams.err};
-    for (int target = 0; target < 3; ++target)
+    for (int target = 0; target < 3; ++target) {
+        if (fds[target] == kClosed) close(target);
         if (fds[target] >= 0 && dup2(fds[target], target) < 0) _exit(127);
+    }
     // The test's other descriptors (pipes it holds open) are not the child's.
     for (int fd = 3; fd < 1024; ++fd) close(fd);
     for (const auto& entry : env) {

@@ -19,8 +19,9 @@ struct Ran {
     std::string err;
 };
 
-// Where the child's standard streams go; -1: standard input stays the
-// test's, standard output and error go to files that Quellspur() reads.
+// Where the child's standard streams go; -1: as the test's own, kClosed:
+// closed.
+inline constexpr int kClosed = -2;
 struct Streams {
     int in = -1;
     int out = -1;

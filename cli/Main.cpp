@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
@@ -35,6 +36,16 @@ void RaiseOpenFileLimit() {
         limit.rlim_cur = limit.rlim_max;
         setrlimit(RLIMIT_NOFILE, &limit);
     }
+}
+
+// A standard descriptor that was closed (`quellspur ... >&-`) would be
+// the number of the next file opened, and the lines would be written into
+// a page being cleaned. It is held by /dev/null opened for reading, so that
+// writes to it fail and are reported as they would be on a closed one.
+void HoldStandardDescriptors() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd)
+        if (fcntl(fd, F_GETFD) < 0 && errno == EBADF && open("/dev/null", O_RDONLY) != fd)
+            std::abort();
 }
 
 int ExitStatus(const Options& options, const Counts& totals) {
@@ -73,6 +84,7 @@ bool ReadFilesFrom(const Options& options, std::vector<std::string>& paths, Cons
 
 int Run(const Options& options, Console& console) {
     if (options.command == Command::Restore) {
+        std::lock_guard lock(console.mutex);
         console.Err("quellspur: restore is not available in this build\n");
         return 2;
     }
@@ -90,6 +102,7 @@ int Run(const Options& options, Console& console) {
             try {
                 disposal = MakeQuarantine(options.store, st);
             } catch (const std::runtime_error& error) {
+                std::lock_guard lock(console.mutex);
                 console.Err(std::string("quellspur: ") + error.what() + "\n");
                 return 2;
             }
@@ -140,6 +153,7 @@ int Show(const char* text, Console& console) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    HoldStandardDescriptors();
     Options options;
     try {
         options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));

@@ -147,7 +147,7 @@ TEST(Shell, PathsFromAList) {
 // still be written, never a success. Lost lines of clean stop the run: the
 // pages changed after them would have no line.
 TEST(Shell, LostOutputIsAnError) {
-    enum class Sink { File, Full, ClosedPipe };
+    enum class Sink { File, Full, ClosedPipe, Closed };
     struct LostCase {
         Args args;
         Sink out;
@@ -167,6 +167,12 @@ TEST(Shell, LostOutputIsAnError) {
          1},
         // A reader that goes away wanted no more of check: no word, but no success.
         {{"check", "-v", "site"}, Sink::ClosedPipe, Sink::File, ""},
+        // A closed standard output: an error, and no page gets a line.
+        {{"clean", "-j1", "--no-backup", "site"},
+         Sink::Closed,
+         Sink::File,
+         "quellspur: cannot write standard output: Bad file descriptor\n",
+         1},
         {{"check", "site"}, Sink::File, Sink::Full, ""},  // the summary lost
         {{"clean", "--dry-run", "site"}, Sink::File, Sink::ClosedPipe, ""},
         {{"--help"}, Sink::Full, Sink::File, full},
@@ -180,14 +186,15 @@ TEST(Shell, LostOutputIsAnError) {
         Pipe pipe;
         pipe.CloseRead();
         auto open = [&](Sink sink, const char* file) {
+            if (sink == Sink::Closed) return kClosed;
             if (sink == Sink::ClosedPipe) return dup(pipe.write);
             const fs::path path = sink == Sink::Full ? fs::path("/dev/full") : temp.Path() / file;
             return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         };
         const int out = open(c.out, ".out"), err = open(c.err, ".err");
         const int status = WaitFor(StartQuellspur(c.args, temp.Path(), {}, {-1, out, err}));
-        close(out);
-        close(err);
+        for (const int fd : {out, err})
+            if (fd >= 0) close(fd);
         EXPECT_EQ(status, 2);
         if (c.err == Sink::File) {
             const std::string errors = ReadFile(temp.Path() / ".err");
@@ -201,8 +208,10 @@ TEST(Shell, LostOutputIsAnError) {
         }
         if (c.changed >= 0) {
             int changed = 0;
-            for (const auto& [name, bytes] : Files(temp.Path() / "site"))
+            for (const auto& [name, bytes] : Files(temp.Path() / "site")) {
                 changed += bytes != Infected();
+                EXPECT_FALSE(Contains(bytes, " -> ")) << name;
+            }
             EXPECT_EQ(changed, c.changed);
         }
     }
