@@ -1,99 +1,15 @@
 // The program through its executable: outcomes, cleaned bytes, exit statuses.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
-#include <map>
-#include <sstream>
-
+#include "cli/CliFixtures_test.h"
 #include "engine/TestLayouts.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using namespace cli_test;
 using namespace std::string_literals;
-
-struct Ran {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-// Runs quellspur with the arguments, in `folder`, with extra environment
-// entries, optionally behind another program (`setpriv ...`).
-Ran Quellspur(const std::vector<std::string>& args, const fs::path& folder,
-              const std::vector<std::string>& env = {},
-              const std::vector<std::string>& prefix = {}) {
-    const fs::path out = folder / ".out", err = folder / ".err";
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(folder.c_str()) != 0) _exit(127);
-        const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(o, 1);
-        dup2(e, 2);
-        for (const auto& entry : env) putenv(const_cast<char*>(entry.c_str()));
-        std::vector<std::string> all = prefix;
-        all.push_back(QS_QUELLSPUR);
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (auto& arg : all) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    Ran run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(out), ReadFile(err)};
-    fs::remove(out);
-    fs::remove(err);
-    return run;
-}
-
-// A folder of the test's own, readable by everyone (a test runs a child as
-// another user), removed at the end.
-class TempFolder {
-  public:
-    TempFolder() {
-        char name[] = "/tmp/quellspur-test-XXXXXX";
-        path_ = mkdtemp(name);
-        chmod(path_.c_str(), 0755);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    ~TempFolder() { fs::remove_all(path_); }
-    const fs::path& Path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
-
-// Every regular file below the folder, by relative path, with its bytes.
-std::map<std::string, std::string> Files(const fs::path& folder) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder))
-        if (entry.is_regular_file() && !entry.is_symlink())
-            files[fs::relative(entry.path(), folder).string()] = ReadFile(entry.path());
-    return files;
-}
-
-std::string Infected() { return layouts::Text(layouts::BareScript()); }
 
 TEST(Quellspur, CleansEachLayoutOfAFileGivenByName) {
     using namespace layouts;
@@ -206,7 +122,7 @@ TEST(Quellspur, ExitStatusesAndBadCommandLines) {
         std::vector<std::string> args;
         int status;
         std::string firstErrorLine;  // empty: not looked at
-        bool usage = false;          // the usage follows the error
+        bool usage = false;          // the pointer to --help follows the error
     };
     const StatusCase cases[] = {
         {{"check", "clean"}, 0, ""},
@@ -217,19 +133,16 @@ TEST(Quellspur, ExitStatusesAndBadCommandLines) {
         {{"clean", "--dry-run", "infected"}, 1, ""},
         {{"clean", "--no-backup", "infected"}, 0, ""},
         {{"clean", "--no-backup", "infected"}, 0, ""},  // nothing left to clean
-        {{}, 2, "quellspur: missing command: check or clean", true},
+        {{}, 2, "quellspur: missing command: check, clean or restore", true},
         {{"scan", "clean"}, 2, "quellspur: unknown command 'scan'", true},
         {{"check"}, 2, "quellspur: missing PATH", true},
         {{"check", "--bogus", "clean"}, 2, "quellspur: unknown option '--bogus'", true},
         {{"check", "-j", "0", "clean"},
          2,
-         "quellspur: -j needs a number from 1 to 1024, not '0'",
+         "quellspur: --jobs needs a number from 1 to 1024, not '0'",
          true},
-        {{"check", "clean", "-j"}, 2, "quellspur: -j needs a value", true},
-        {{"check", "--dry-run", "clean"},
-         2,
-         "quellspur: --no-backup, --dry-run and --quarantine belong to clean",
-         true},
+        {{"check", "clean", "-j"}, 2, "quellspur: option '-j' needs a value", true},
+        {{"check", "--dry-run", "clean"}, 2, "quellspur: check does not take --dry-run", true},
     };
     const TempFolder temp;
     WriteFile(temp.Path() / "clean" / "page.htm", "<p>clean</p>\r\n");
@@ -243,8 +156,11 @@ TEST(Quellspur, ExitStatusesAndBadCommandLines) {
         if (!c.firstErrorLine.empty()) {
             EXPECT_EQ(run.err.substr(0, run.err.find('\n')), c.firstErrorLine);
         }
-        EXPECT_EQ(run.err.find("usage: quellspur check") != std::string::npos, c.usage);
+        // A usage error is short: the message and where to read more.
+        const std::string hint = "Try 'quellspur --help' for more information.\n";
+        EXPECT_EQ(run.err.find(hint) != std::string::npos, c.usage);
         if (c.usage) {
+            EXPECT_EQ(run.err, c.firstErrorLine + "\n" + hint);
             EXPECT_EQ(run.out, "");
         }
     }
