@@ -46,7 +46,7 @@ bool ReadText(int fd, std::string& text, std::string& reason) {
 
 }  // namespace
 
-Verdict DisinfectPage(int folderFd, const std::string& name, bool noBackup, bool dryRun) {
+Verdict DisinfectPage(int folderFd, const std::string& name, Backup& backup, bool dryRun) {
     const UniqueFd fd = OpenRegularFile(folderFd, name);
     if (!fd) {
         if (errno == ENOENT || errno == EISDIR) return {texts::kNotFound, {}};
@@ -74,6 +74,6 @@ Verdict DisinfectPage(int folderFd, const std::string& name, bool noBackup, bool
     std::string().swap(text);
     if (!RemoveVirusLayout(lines)) return {texts::kFailed, "not in a layout that can be cleaned"};
     if (dryRun) return {texts::kRemoved, {}};
-    reason = ReplaceFile(folderFd, name, fd.Get(), st, lines.Lines(), noBackup);
+    reason = ReplaceFile(folderFd, name, fd.Get(), st, LinesContent(lines.Lines()), backup);
     return {reason.empty() ? texts::kRemoved : texts::kFailed, reason};
 }

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "cli/Backup.h"
+
 struct Verdict {
     const char* word;    // one of the window's verdict words, UTF-8
     std::string reason;  // why it failed, for the user; may be empty
@@ -12,7 +14,8 @@ struct Verdict {
 // counts as missing), not infected, removed or failed, in this order. A file
 // larger than kMaxCleanSize is not loaded, and one whose lines would take
 // more memory than that is not cleaned: it fails with a reason.
-Verdict DisinfectPage(int folderFd, const std::string& name, bool noBackup, bool dryRun);
+// `backup` keeps the original.
+Verdict DisinfectPage(int folderFd, const std::string& name, Backup& backup, bool dryRun);
 
 // The largest page that is cleaned: its lines are held in memory.
 inline constexpr long long kMaxCleanSize = 256LL << 20;

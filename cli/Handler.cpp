@@ -68,9 +68,14 @@ Result Handler::Handle(const Job& job, std::span<char> buffer) const {
     } else if (IsFolderTemplateName(job.name)) {
         RemoveTemplate(job, result);
         result.lines.back().score = score.score;
+    } else if (IsBackupName(job.name)) {
+        // A copy of an infected page is not cleaned but taken out of the tree:
+        // it is an original that someone kept, and a web server serves it.
+        MoveAway(*job.folder, job.name, job.path, result);
+        result.lines.back().score = score.score;
     } else {
         const Verdict verdict =
-            DisinfectPage(job.folder->fd.Get(), job.name, options_.noBackup, options_.dryRun);
+            DisinfectPage(job.folder->fd.Get(), job.name, *backup_, options_.dryRun);
         result.lines.push_back({job.path, score.score, verdict.word, verdict.reason});
         (texts::SameWord(verdict.word, texts::kRemoved) ? result.counts.removed
                                                         : result.counts.failed) = 1;
@@ -82,16 +87,16 @@ Result Handler::Handle(const Job& job, std::span<char> buffer) const {
 // desktop.ini beside it, whose line comes first.
 void Handler::RemoveTemplate(const Job& job, Result& result) const {
     const Folder& folder = *job.folder;
-    if (const std::string ini = DesktopIniIn(folder.fd.Get()); !ini.empty()) {
-        std::string reason;
-        const bool gone = Dispose(folder, ini, reason);
-        result.lines.push_back({JoinPath(folder.path, ini), -1,
-                                gone ? texts::kDeleted : texts::kDeleteFailed, reason});
-        ++(gone ? result.counts.deleted : result.counts.failed);
-    }
+    if (const std::string ini = DesktopIniIn(folder.fd.Get()); !ini.empty())
+        MoveAway(folder, ini, JoinPath(folder.path, ini), result);
+    MoveAway(folder, job.name, job.path, result);
+}
+
+void Handler::MoveAway(const Folder& folder, const std::string& name, const std::string& path,
+                       Result& result) const {
     std::string reason;
-    const bool gone = Dispose(folder, job.name, reason);
-    result.lines.push_back({job.path, -1, gone ? texts::kDeleted : texts::kDeleteFailed, reason});
+    const bool gone = Dispose(folder, name, reason);
+    result.lines.push_back({path, -1, gone ? texts::kDeleted : texts::kDeleteFailed, reason});
     ++(gone ? result.counts.deleted : result.counts.failed);
 }
 

@@ -6,8 +6,14 @@
 #include <string_view>
 
 // A web page or script: the name's extension, from its last "." on, is one of
-// .htm .html .vbs .htt .asp .jsp .php .mht in any letter case.
+// .htm .html .vbs .htt .asp .jsp .php .mht in any letter case. The copy of
+// one kept beside it as NAME_Redlof is a target too: a web server serves it.
 bool IsTargetName(std::string_view name);
+
+// The name of the copy of a page kept beside it: its name followed by "_Redlof".
+std::string BackupName(std::string_view page);
+// A page's name followed by "_Redlof".
+bool IsBackupName(std::string_view name);
 
 // A folder template: the name is FOLDER.HTT in any letter case.
 bool IsFolderTemplateName(std::string_view name);

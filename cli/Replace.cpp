@@ -8,18 +8,12 @@
 #include <string_view>
 
 #include "cli/Fd.h"
+#include "cli/FileMoves.h"
+#include "cli/Names.h"
+#include "cli/Sha256.h"
 #include "cli/SystemError.h"
 
 namespace {
-
-// Gives the open file `fd` a name in the folder. Linking a descriptor by
-// itself needs a privilege; /proc does the same for anyone.
-bool LinkDescriptor(int fd, int folderFd, const std::string& name) {
-    if (linkat(fd, "", folderFd, name.c_str(), AT_EMPTY_PATH) == 0) return true;
-    if (errno == EEXIST) return false;
-    const std::string proc = "/proc/self/fd/" + std::to_string(fd);
-    return linkat(AT_FDCWD, proc.c_str(), folderFd, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
-}
 
 // A name beside the page that no walk takes for a target: the page's name
 // (shortened so the whole stays a legal name), ".qs-" and six random letters.
@@ -61,10 +55,13 @@ class TempFile {
     bool Name(std::string& name) {
         for (int attempt = 0; attempt < 100 && name_.empty(); ++attempt) {
             std::string candidate = TempNameFor(page_);
-            if (LinkDescriptor(fd_.Get(), folderFd_, candidate))
+            const int error = LinkDescriptor(fd_.Get(), folderFd_, candidate);
+            if (error == 0) {
                 name_ = std::move(candidate);
-            else if (errno != EEXIST)
+            } else if (error != EEXIST) {
+                errno = error;
                 return false;
+            }
         }
         name = name_;
         return !name_.empty();
@@ -117,11 +114,29 @@ std::string Failed(const char* what) { return std::string(what) + ": " + ErrorTe
 
 }  // namespace
 
+Kept BesideBackup::Keep(const Replacement& page) {
+    const std::string backup = BackupName(page.name);
+    const int error = LinkDescriptor(page.pageFd, page.folderFd, backup);
+    if (error == EEXIST) return {};
+    if (error != 0) return NotKept(Failure("cannot make the backup copy", error));
+    const int folderFd = page.folderFd;
+    return {{}, true, [folderFd, backup] { unlinkat(folderFd, backup.c_str(), 0); }};
+}
+
+NewContent LinesContent(const std::vector<std::string>& lines) {
+    Sha256 hash;
+    for (const auto& line : lines) {
+        hash.Update(line);
+        hash.Update("\r\n");
+    }
+    return {[&lines](int fd) { return WriteLines(fd, lines); }, hash.Hex()};
+}
+
 std::string ReplaceFile(int folderFd, const std::string& name, int pageFd, const struct stat& page,
-                        const std::vector<std::string>& lines, bool noBackup) {
+                        const NewContent& content, Backup& backup) {
     TempFile temp(folderFd, name);
     if (!temp) return Failed("cannot create the new file");
-    if (!WriteLines(temp.Fd(), lines)) return Failed("cannot write the new file");
+    if (!content.write(temp.Fd())) return Failed("cannot write the new file");
     struct stat written;
     if (fstat(temp.Fd(), &written) != 0) return Failed("cannot write the new file");
     if ((written.st_uid != page.st_uid || written.st_gid != page.st_gid) &&
@@ -133,16 +148,12 @@ std::string ReplaceFile(int folderFd, const std::string& name, int pageFd, const
     std::string tempName;
     if (!temp.Name(tempName)) return Failed("cannot name the new file");
 
-    const std::string backup = name + "_Redlof";
-    bool backedUp = false;
-    if (!noBackup) {
-        backedUp = LinkDescriptor(pageFd, folderFd, backup);
-        if (!backedUp && errno != EEXIST) return Failed("cannot make the backup copy");
-    }
+    const Kept kept = backup.Keep({folderFd, name, pageFd, page, content.sha256});
+    if (!kept.reason.empty()) return kept.reason;
     auto undoBackup = [&] {
-        if (backedUp) unlinkat(folderFd, backup.c_str(), 0);
+        if (kept.undo) kept.undo();
     };
-    if (!backedUp && (page.st_mode & 0222) == 0) return "read-only file, and no new backup copy";
+    if (!kept.made && (page.st_mode & 0222) == 0) return "read-only file, and no new backup copy";
 
     // The name must still lead to the file that was read and cleaned.
     struct stat now;
