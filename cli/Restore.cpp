@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "cli/Escape.h"
@@ -149,10 +150,15 @@ bool RestoreRun(const Options& options, Output& output) {
         if (!journal || !files)
             throw StoreError(Failure("cannot open the journal of the run " + run, errno));
         int error = 0;
-        const auto entries = ReadJournal(journal.Get(), error);
+        auto entries = ReadJournal(journal.Get(), error);
         if (error != 0)
             throw StoreError(Failure("cannot read the journal of the run " + run, error));
 
+        // The journal's order is that in which the threads finished; the
+        // lines come in the byte order of the paths, the same on every run.
+        std::stable_sort(
+            entries.begin(), entries.end(),
+            [](const JournalEntry& a, const JournalEntry& b) { return a.path < b.path; });
         Restorer restorer(files.Get(), options.dryRun);
         for (const auto& entry : entries) {
             Result result;
