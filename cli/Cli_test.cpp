@@ -98,12 +98,13 @@ std::map<std::string, std::string> Files(const fs::path& folder) {
 
 std::string Infected() { return layouts::Text(layouts::BareScript()); }
 
-// The names of a store's runs, oldest first.
+// The names of a store's runs, oldest first (a hidden one is half made).
 std::vector<std::string> RunsIn(const fs::path& store) {
     std::vector<std::string> runs;
     if (fs::exists(store / "runs"))
         for (const auto& entry : fs::directory_iterator(store / "runs"))
-            runs.push_back(entry.path().filename());
+            if (!entry.path().filename().string().starts_with('.'))
+                runs.push_back(entry.path().filename());
     std::sort(runs.begin(), runs.end());
     return runs;
 }
@@ -939,6 +940,73 @@ TEST(Quellspur, InfectedCopiesBesidePagesAreFound) {
     EXPECT_TRUE(fs::exists(site / "old.htm_Redlof"));
     EXPECT_EQ(Quellspur({"restore", "--store", "store"}, temp.Path()).status, 0);
     EXPECT_EQ(ReadFile(site / "config.php_Redlof"), Infected());
+}
+
+// Each step of a clean that keeps originals in the store fails once, or the
+// program is killed there. Every page then holds its old or its new bytes, no
+// failure is reported as 駆除 or 削除, something left means a non-zero status,
+// and restoring every run gives the tree back exactly: nothing is lost.
+TEST(Quellspur, FaultAtEachStepLosesNothing) {
+    if (system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "no strace";
+    const std::string infected = Infected();
+    const std::string cleaned = "a\r\n";
+    const auto makeTree = [&](const fs::path& site) {
+        WriteFile(site / "a.php", "a\r\n" + infected);
+        WriteFile(site / "sub" / "FOLDER.HTT", infected);
+        WriteFile(site / "sub" / "desktop.ini", "[.ShellClassInfo]\r\n");
+        WriteFile(site / "old.htm_Redlof", infected);
+        SetTimes(site / "a.php", 1000000000, 5);
+    };
+    int injected = 0;
+    for (const char* action : {"error=EIO", "signal=KILL"}) {
+        for (const char* call : {"mkdirat", "openat", "linkat", "renameat2", "fsync", "write",
+                                 "unlinkat", "pread64"}) {
+            for (int n = 1;; ++n) {
+                const std::string step = std::string(call) + " " + std::to_string(n) + " " + action;
+                SCOPED_TRACE(step);
+                const TempFolder temp;
+                const fs::path site = temp.Path() / "site";
+                makeTree(site);
+                const auto before = States(site);
+                const std::string log = (temp.Path() / "strace.log").string();
+                const Ran run = Quellspur(
+                    {"clean", "-j1", "--store", "store", "site"}, temp.Path(), {},
+                    {"strace", "-f", "-o", log, "-e", "trace=" + std::string(call), "-e",
+                     "inject=" + std::string(call) + ":" + action + ":when=" + std::to_string(n)});
+                if (ReadFile(log).find("INJECTED") == std::string::npos) break;
+                // A fault in the sanitizers' start-up, before the program runs.
+                if (run.err.starts_with("SanitizerTool")) continue;
+                ++injected;
+
+                const std::string page = ReadFile(site / "a.php");
+                EXPECT_TRUE(page == "a\r\n" + infected || page == cleaned);
+                std::istringstream lines(run.out);
+                for (std::string line; std::getline(lines, line);) {
+                    const std::string path = line.substr(0, line.find(" -> "));
+                    if (line.ends_with(" -> 駆除")) {
+                        EXPECT_EQ(ReadFile(temp.Path() / path), cleaned);
+                    }
+                    if (line.ends_with(" -> 削除")) {
+                        EXPECT_FALSE(fs::exists(temp.Path() / path));
+                    }
+                }
+                const bool left = page != cleaned || fs::exists(site / "sub" / "FOLDER.HTT") ||
+                                  fs::exists(site / "sub" / "desktop.ini") ||
+                                  fs::exists(site / "old.htm_Redlof");
+                if (left) {
+                    EXPECT_NE(run.status, 0);
+                }
+
+                const auto runs = RunsIn(temp.Path() / "store");
+                for (auto r = runs.rbegin(); r != runs.rend(); ++r) {
+                    const Ran restore = Quellspur({"restore", "--store", "store", *r}, temp.Path());
+                    EXPECT_EQ(restore.status, 0) << restore.err;
+                }
+                EXPECT_EQ(States(site), before);
+            }
+        }
+    }
+    EXPECT_GT(injected, 50);
 }
 
 }  // namespace

@@ -153,8 +153,11 @@ class Trash : public Disposal {
                 dropInfo();
                 return Failure("cannot write the trash information", error);
             }
-            error = MoveNoReplace(folder.fd.Get(), name, trash->files.Get(), base);
+            bool moved = false;
+            error = MoveNoReplace(folder.fd.Get(), name, trash->files.Get(), base, moved);
             if (error == 0) return {};
+            // Its information stays, so that the desktop can restore it.
+            if (moved) return Failure("moved to the trash, but cannot flush it", error);
             dropInfo();
             if (error != EEXIST) return Failure("cannot move the file to the trash", error);
         }

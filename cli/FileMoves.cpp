@@ -107,8 +107,10 @@ int CopyInto(int fromFd, const struct stat& st, int toFolderFd, const std::strin
     return error;
 }
 
-int MoveNoReplace(int fromFd, const std::string& from, int toFd, const std::string& to) {
+int MoveNoReplace(int fromFd, const std::string& from, int toFd, const std::string& to,
+                  bool& moved) {
     const int renamed = RenameNoReplace(fromFd, from, toFd, to);
+    moved = renamed == 0;
     if (renamed == 0) return fsync(toFd) != 0 || fsync(fromFd) != 0 ? errno : 0;
     if (renamed != EXDEV) return renamed;
     const UniqueFd source(openat(fromFd, from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
@@ -120,5 +122,6 @@ int MoveNoReplace(int fromFd, const std::string& from, int toFd, const std::stri
         unlinkat(toFd, to.c_str(), 0);
         return error;
     }
+    moved = true;
     return fsync(fromFd) == 0 ? 0 : errno;
 }

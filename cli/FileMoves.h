@@ -38,5 +38,7 @@ int CopyInto(int fromFd, const struct stat& st, int toFolderFd, const std::strin
 
 // Moves the file `name` of one folder to `to` in another, never replacing a
 // file: a rename on one file system, else a copy, flushed, and the unlink of
-// the original, whose folder is flushed too.
-int MoveNoReplace(int fromFd, const std::string& from, int toFd, const std::string& to);
+// the original; both folders are flushed. `moved` tells whether the file has
+// left its place, which it may have when only a flush failed.
+int MoveNoReplace(int fromFd, const std::string& from, int toFd, const std::string& to,
+                  bool& moved);

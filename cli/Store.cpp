@@ -16,6 +16,7 @@
 namespace {
 
 constexpr mode_t kFolderMode = 0700;
+constexpr int kRunFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
 bool OwnedByUsOrRoot(const struct stat& st) { return st.st_uid == geteuid() || st.st_uid == 0; }
 
@@ -61,22 +62,25 @@ StoreRoot StoreRoot::Open(const std::string& path, bool create) {
     return StoreRoot(std::move(fd), st, absolute.empty() ? path : absolute);
 }
 
-int StoreRoot::NewRun(UniqueFd& run, std::string& name) const {
+int StoreRoot::NewRun(UniqueFd& journal, UniqueFd& files) const {
     int error = 0;
     const UniqueFd runs = OpenFolders(fd_.Get(), "runs", kFolderMode, false, error);
     if (!runs) return error;
+    const std::string hidden = "." + RunName(1);
+    if (mkdirat(runs.Get(), hidden.c_str(), kFolderMode) != 0) return errno;
+    const UniqueFd run(openat(runs.Get(), hidden.c_str(), kRunFolderFlags));
+    if (!run || mkdirat(run.Get(), kFilesName, kFolderMode) != 0) return errno;
+    files.Reset(openat(run.Get(), kFilesName, kRunFolderFlags));
+    if (!files) return errno;
+    journal.Reset(openat(run.Get(), kJournalName,
+                         O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!journal || fsync(run.Get()) != 0) return errno;
     for (int attempt = 1; attempt < 1000; ++attempt) {
-        name = RunName(attempt);
-        if (mkdirat(runs.Get(), name.c_str(), kFolderMode) != 0) {
-            if (errno == EEXIST) continue;
-            return errno;
-        }
-        run.Reset(
-            openat(runs.Get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (!run) return errno;
-        return fsync(runs.Get()) == 0 ? 0 : errno;
+        error = RenameNoReplace(runs.Get(), hidden, runs.Get(), RunName(attempt));
+        if (error != EEXIST) break;
     }
-    return EEXIST;
+    if (error == 0 && fsync(runs.Get()) != 0) error = errno;
+    return error;
 }
 
 std::vector<std::string> StoreRoot::Runs(int& error) const {
@@ -90,7 +94,7 @@ std::vector<std::string> StoreRoot::Runs(int& error) const {
     }
     while (const dirent* entry = readdir(dir)) {
         const std::string name = entry->d_name;
-        if (name != "." && name != "..") names.push_back(name);
+        if (!name.starts_with('.')) names.push_back(name);
     }
     closedir(dir);
     std::sort(names.begin(), names.end());
@@ -98,12 +102,11 @@ std::vector<std::string> StoreRoot::Runs(int& error) const {
 }
 
 UniqueFd StoreRoot::OpenRun(const std::string& name) const {
-    if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") {
+    if (name.empty() || name.starts_with('.') || name.find('/') != std::string::npos) {
         errno = ENOENT;
         return UniqueFd();
     }
-    const UniqueFd runs(openat(fd_.Get(), "runs", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const UniqueFd runs(openat(fd_.Get(), "runs", kRunFolderFlags));
     if (!runs) return UniqueFd();
-    return UniqueFd(
-        openat(runs.Get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    return UniqueFd(openat(runs.Get(), name.c_str(), kRunFolderFlags));
 }

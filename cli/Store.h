@@ -37,10 +37,12 @@ class StoreRoot {
     const struct stat& Stat() const { return stat_; }
     const std::string& Path() const { return path_; }
 
-    // Makes the folder of a new run, named by the time and the process id
-    // ("-2", "-3", ... appended when taken). Returns 0 or the error number.
-    int NewRun(UniqueFd& run, std::string& name) const;
-    // The names of the runs, oldest first.
+    // Makes a new run with its empty journal and files folder, named by the
+    // time and the process id ("-2", "-3", ... appended when taken). It is
+    // made under a hidden name and renamed when complete, so a run is never
+    // found half made. Returns 0 or the error number.
+    int NewRun(UniqueFd& journal, UniqueFd& files) const;
+    // The names of the runs, oldest first (hidden names are not runs).
     std::vector<std::string> Runs(int& error) const;
     // Opens a run's folder by its name.
     UniqueFd OpenRun(const std::string& name) const;

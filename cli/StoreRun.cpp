@@ -13,18 +13,11 @@
 std::string StoreRun::Ready() {
     if (!broken_.empty()) return broken_;
     if (journal_) return {};
-    UniqueFd run;
-    std::string name;
-    if (const int error = root_.NewRun(run, name))
-        return Failure("cannot make a run folder in the store " + root_.Path(), error);
-    if (mkdirat(run.Get(), kFilesName, 0700) != 0)
-        return Failure("cannot make the run's files folder", errno);
-    UniqueFd files(openat(run.Get(), kFilesName, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!files) return Failure("cannot open the run's files folder", errno);
-    UniqueFd journal(openat(run.Get(), kJournalName,
-                            O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (!journal) return Failure("cannot make the run's journal", errno);
-    if (fsync(run.Get()) != 0) return Failure("cannot make the run's journal", errno);
+    UniqueFd journal, files;
+    if (const int error = root_.NewRun(journal, files)) {
+        broken_ = Failure("cannot make a run in the store " + root_.Path(), error);
+        return broken_;
+    }
     files_ = std::move(files);
     journal_ = std::move(journal);
     return {};
@@ -99,9 +92,12 @@ std::string StoreRun::Dispose(const Folder& folder, const std::string& name) {
     // The line first: a kill after it leaves the file in its place or in the
     // store, both of which restore understands.
     if (std::string reason = Record(entry); !reason.empty()) return reason;
+    bool moved = false;
     const int error =
-        MoveNoReplace(folder.fd.Get(), name, files_.Get(), std::to_string(entry.number));
+        MoveNoReplace(folder.fd.Get(), name, files_.Get(), std::to_string(entry.number), moved);
     if (error == 0) return {};
+    // Its line stays, so that restore brings it back.
+    if (moved) return Failure("moved into the store, but cannot flush it", error);
     JournalEntry undone;
     undone.number = entry.number;
     undone.undone = true;
