@@ -5,9 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 
-#include "cli/Escape.h"
 #include "cli/FileCheck.h"
 #include "cli/FileMoves.h"
 #include "cli/Journal.h"
@@ -122,14 +120,9 @@ class Restorer {
     bool dryRun_;
 };
 
-void Report(const std::string& message) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "quellspur: %s\n", TerminalText(message).c_str());
-}
-
 }  // namespace
 
-bool RestoreRun(const Options& options, Output& output) {
+std::string RestoreRun(const Options& options, Output& output) {
     const std::string storePath = options.store.empty() ? DefaultStorePath() : options.store;
     try {
         const StoreRoot root = StoreRoot::Open(storePath, false);
@@ -169,8 +162,7 @@ bool RestoreRun(const Options& options, Output& output) {
             output.Write(std::move(result));
         }
     } catch (const StoreError& error) {
-        Report(error.what());
-        return false;
+        return error.what();
     }
-    return true;
+    return {};
 }
