@@ -105,19 +105,51 @@ int Restore(const Options& options, Console& console) {
     return status;
 }
 
-// The store of a clean, when it keeps anything there: the originals of the
-// pages unless they stay beside them or are not kept, and the files that
-// leave the tree unless they go to the trash. Never inside a tree walked.
-std::optional<StoreRoot> OpenStore(const Options& options, const std::vector<std::string>& trees) {
-    const bool keepsPages = !options.noBackup && !options.backupBeside;
-    if (options.command != Command::Clean || options.dryRun || (!keepsPages && options.trash))
-        return std::nullopt;
-    const std::string path = options.store.empty() ? DefaultStorePath() : options.store;
-    if (IsInsideAny(path, trees))
-        throw StoreError("the store " + path +
-                         " is inside a tree to be cleaned; choose another with --store");
-    return StoreRoot::Open(path, true);
-}
+// Where a clean puts the originals of its pages and the files that leave
+// the trees: the store, unless the pages' originals stay beside them or are
+// not kept and the other files go to the trash. The store is never inside a
+// tree walked, and the walk never enters it.
+class Keepers {
+  public:
+    // False, after a message, when the store cannot be used.
+    bool Open(const Options& options, const std::vector<std::string>& trees, WalkRules& rules,
+              Console& console) {
+        if (options.command != Command::Clean || options.dryRun) return true;
+        const bool keepsPages = !options.noBackup && !options.backupBeside;
+        if (options.trash) trash_ = MakeTrash(trees);
+        if (!keepsPages && options.trash) return true;
+        const std::string path = options.store.empty() ? DefaultStorePath() : options.store;
+        try {
+            if (IsInsideAny(path, trees))
+                throw StoreError("the store " + path +
+                                 " is inside a tree to be cleaned; choose another with --store");
+            store_.emplace(StoreRoot::Open(path, true));
+        } catch (const StoreError& error) {
+            ShowError(console, error.what());
+            return false;
+        }
+        run_ = std::make_unique<StoreRun>(*store_);
+        rules.hasExcluded = true;
+        rules.excludedDevice = store_->Stat().st_dev;
+        rules.excludedInode = store_->Stat().st_ino;
+        if (keepsPages) backup_ = run_.get();
+        return true;
+    }
+
+    Backup* ForPages(const Options& options) {
+        if (options.backupBeside) return &beside_;
+        return backup_ ? backup_ : &none_;  // a dry run keeps nothing
+    }
+    Disposal* ForMoved() { return trash_ ? trash_.get() : static_cast<Disposal*>(run_.get()); }
+
+  private:
+    std::optional<StoreRoot> store_;
+    std::unique_ptr<StoreRun> run_;
+    std::unique_ptr<Disposal> trash_;
+    NoBackup none_;
+    BesideBackup beside_;
+    Backup* backup_ = nullptr;
+};
 
 int Run(const Options& options, Console& console) {
     if (options.command == Command::Restore) return Restore(options, console);
@@ -125,41 +157,16 @@ int Run(const Options& options, Console& console) {
     Progress progress;
     WalkRules rules;
     rules.skipSmall = options.skipSmall;
-    std::vector<std::string> paths = options.paths;
-    if (!options.filesFrom.empty() && !ReadFilesFrom(options, paths, console)) return 2;
-
-    std::optional<StoreRoot> store;
-    try {
-        store = OpenStore(options, paths);
-    } catch (const StoreError& error) {
-        ShowError(console, error.what());
-        return 2;
-    }
-    std::unique_ptr<StoreRun> run;
-    if (store) {
-        run = std::make_unique<StoreRun>(*store);
-        // The store's folder is never walked, wherever it is mounted.
-        rules.hasExcluded = true;
-        rules.excludedDevice = store->Stat().st_dev;
-        rules.excludedInode = store->Stat().st_ino;
-    }
-    NoBackup noBackup;
-    BesideBackup beside;
-    Backup* backup = options.noBackup       ? static_cast<Backup*>(&noBackup)
-                     : options.backupBeside ? static_cast<Backup*>(&beside)
-                                            : run.get();
-    std::unique_ptr<Disposal> trash;
-    if (options.trash && options.command == Command::Clean && !options.dryRun)
-        trash = MakeTrash(paths);
-    Disposal* disposal = trash ? trash.get() : static_cast<Disposal*>(run.get());
-    if (!backup) backup = &noBackup;  // a dry run keeps nothing
-
-    const Handler handler(options, backup, disposal, progress);
     const int threads = options.jobs > 0
                             ? options.jobs
                             : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     {
         const ProgressLine line(progress, console, ProgressLine::Wanted(options.progress));
+        std::vector<std::string> paths = options.paths;
+        if (!options.filesFrom.empty() && !ReadFilesFrom(options, paths, console)) return 2;
+        Keepers keepers;
+        if (!keepers.Open(options, paths, rules, console)) return 2;
+        const Handler handler(options, keepers.ForPages(options), keepers.ForMoved(), progress);
         // Once a stop is asked for, no file is started: the walk's jobs are
         // dropped, and so are those that wait in the pipeline.
         Pipeline pipeline(
