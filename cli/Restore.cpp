@@ -12,6 +12,7 @@
 #include "cli/Names.h"
 #include "cli/Replace.h"
 #include "cli/Sha256.h"
+#include "cli/Stop.h"
 #include "cli/Store.h"
 #include "cli/SystemError.h"
 #include "cli/Texts.h"
@@ -154,6 +155,7 @@ std::string RestoreRun(const Options& options, Output& output) {
             [](const JournalEntry& a, const JournalEntry& b) { return a.path < b.path; });
         Restorer restorer(files.Get(), options.dryRun);
         for (const auto& entry : entries) {
+            if (StopRequested()) break;  // the files not reached stay in the store
             Result result;
             const std::string reason = restorer.Restore(entry);
             result.lines.push_back(
