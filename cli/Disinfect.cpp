@@ -90,9 +90,11 @@ Verdict DisinfectPage(int folderFd, const std::string& name, bool noBackup, bool
     lines.SetText(text);
     std::string().swap(text);
     if (!RemoveVirusLayout(lines)) return {texts::kFailed, "not in a layout that can be cleaned"};
+    // Before the backup, which is one more name.
+    std::string note = OtherNamesNote(folderFd, name, st);
     if (!dryRun) {
         reason = ReplaceFile(folderFd, name, fd.Get(), st, lines.Lines(), noBackup);
         if (!reason.empty()) return {texts::kFailed, reason};
     }
-    return {texts::kRemoved, OtherNamesNote(folderFd, name, st)};
+    return {texts::kRemoved, std::move(note)};
 }

@@ -14,7 +14,8 @@ a run of its own, kills the program there. After each run:
   originals (`kept_originals`);
 - no line says 駆除 for a page that does not hold its cleaned bytes, or 削除
   for a file still in the tree or not kept;
-- a run that leaves the tree unfinished does not exit 0.
+- a run that leaves the tree unfinished, or whose flush to disk failed, does
+  not exit 0.
 
 A second, untouched run must then finish the tree: exactly the cleaned
 files and backups, nothing beside them, every original still kept, exit 0.
@@ -140,7 +141,7 @@ def check(fixture, root, status, out, final):
         if word == "削除" and (rel in tree or fixture.old.get(rel) not in kept):
             problems.append(f"'{line}', but the file is in the tree or not kept")
     finished = tree == fixture.expected
-    if status == 0 and not finished:
+    if status == 0 and not finished and not final:
         problems.append("exit status 0 with the tree unfinished")
     if final:
         if not finished:
@@ -204,6 +205,9 @@ def run_case(quellspur, fixture, kind, n, fault):
         hit = "(INJECTED)" in trace if fault == "EIO" else status == -signal.SIGKILL
         os.remove(log)
         problems = check(fixture, root, status, out, final=False)
+        # A failed flush leaves the disk unsure of what the run did: never silent.
+        if kind == "fsync" and fault == "EIO" and hit and status == 0:
+            problems.append("a failed flush, and exit status 0")
         status, out = run_clean(quellspur, root)
         problems += check(fixture, root, status, out, final=True)
         return hit, [f"{kind} #{n} {fault}: {p}" for p in problems]
