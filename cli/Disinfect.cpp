@@ -12,6 +12,7 @@
 #include "cli/SystemError.h"
 #include "cli/Texts.h"
 #include "engine/Infection.h"
+#include "engine/Rules.h"
 #include "engine/VirusCode.h"
 #include "platform/StringList.h"
 
@@ -52,7 +53,8 @@ std::string OtherNamesNote(int folderFd, const std::string& name, const struct s
     nlink_t others = page.st_nlink - 1;
     struct stat backup;
     if (others > 0 &&
-        fstatat(folderFd, (name + "_Redlof").c_str(), &backup, AT_SYMLINK_NOFOLLOW) == 0 &&
+        fstatat(folderFd, (name + std::string(kBackupSuffix)).c_str(), &backup,
+                AT_SYMLINK_NOFOLLOW) == 0 &&
         backup.st_dev == page.st_dev && backup.st_ino == page.st_ino)
         --others;
     if (others == 0) return {};

@@ -10,20 +10,17 @@
 
 #include "cli/Fd.h"
 #include "cli/SystemError.h"
+#include "engine/Rules.h"
 
 namespace {
-
-// The window writes its new file under the same name, so either program
-// finds what the other left.
-constexpr std::string_view kCleaningTempSuffix = ".quellspur-cleaning.tmp";
 
 constexpr const char* kInProgress = "another run is cleaning this file";
 
 std::string Failed(const std::string& what) { return what + ": " + ErrorText(errno); }
 
-// The new file's one name beside the page: the page's name, shortened where
-// the whole would be too long for a name, and the suffix. One name per page
-// lets the next run find what a killed one left.
+// The new file's one name beside the page, the window's: the page's name,
+// shortened where the whole would be too long for a name, and the suffix.
+// One name per page lets the next run find what a killed one left.
 std::string CleaningTempName(const std::string& page) {
     return page.substr(0, NAME_MAX - kCleaningTempSuffix.size()) + std::string(kCleaningTempSuffix);
 }
@@ -69,11 +66,8 @@ std::string RemoveLeftover(int folderFd, const std::string& tempName) {
     return {};
 }
 
-// The new file, locked by this run from before it has a name until the
-// rename. Where the file system allows, it has no name until it is complete,
-// so a kill while it is written leaves nothing; otherwise it has its name
-// from the start. The name is removed again unless the file was moved into
-// place.
+// The new file under its name beside the page, locked by this run until the
+// rename, and removed again unless it was moved into place.
 class CleaningFile {
   public:
     CleaningFile(int folderFd, std::string name) : folderFd_(folderFd), name_(std::move(name)) {}
@@ -81,47 +75,36 @@ class CleaningFile {
     CleaningFile& operator=(const CleaningFile&) = delete;
     // The name goes before the descriptor and its lock.
     ~CleaningFile() {
-        if (named_ && !kept_ && NameLeadsTo(folderFd_, name_, fd_.Get()))
+        if (created_ && !kept_ && NameLeadsTo(folderFd_, name_, fd_.Get()))
             unlinkat(folderFd_, name_.c_str(), 0);
     }
 
     // Returns why the file could not be made, or an empty text.
     std::string Create() {
-        fd_.Reset(openat(folderFd_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
-        if (!fd_ && errno != EOPNOTSUPP && errno != EISDIR)
-            return Failed("cannot create the new file");
-        if (!fd_) {
-            fd_.Reset(openat(folderFd_, name_.c_str(),
-                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-            if (!fd_) return errno == EEXIST ? kInProgress : Failed("cannot create the new file");
-            named_ = true;
+        fd_.Reset(openat(folderFd_, name_.c_str(),
+                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (!fd_) return errno == EEXIST ? kInProgress : Failed("cannot create the new file");
+        created_ = true;
+        if (flock(fd_.Get(), LOCK_EX | LOCK_NB) != 0) {
+            if (errno != EWOULDBLOCK) return Failed("cannot lock the new file");
+            // Another run took it for a leftover, and removes it.
+            created_ = false;
+            return kInProgress;
         }
-        if (flock(fd_.Get(), LOCK_EX | LOCK_NB) != 0)
-            return errno == EWOULDBLOCK ? kInProgress : Failed("cannot lock the new file");
-        // Named and still unlocked, the file may have been taken for a
-        // leftover by another run.
-        if (named_ && !NameLeadsTo(folderFd_, name_, fd_.Get())) return kInProgress;
+        // Until it was locked, another run may have taken it for a leftover.
+        if (!NameLeadsTo(folderFd_, name_, fd_.Get())) return kInProgress;
         return {};
     }
 
     int Fd() const { return fd_.Get(); }
     const std::string& Name() const { return name_; }
-
-    // Gives the complete file its name, where it has none yet.
-    std::string Link() {
-        if (named_) return {};
-        if (!LinkDescriptor(fd_.Get(), folderFd_, name_))
-            return errno == EEXIST ? kInProgress : Failed("cannot name the new file");
-        named_ = true;
-        return {};
-    }
     void Kept() { kept_ = true; }
 
   private:
     int folderFd_;
     std::string name_;
     UniqueFd fd_;
-    bool named_ = false;
+    bool created_ = false;
     bool kept_ = false;
 };
 
@@ -181,9 +164,8 @@ std::string ReplaceFile(int folderFd, const std::string& name, int pageFd, const
     if (std::string reason = RemoveLeftover(folderFd, temp.Name()); !reason.empty()) return reason;
     if (std::string reason = temp.Create(); !reason.empty()) return reason;
     if (std::string reason = WriteNewFile(temp.Fd(), page, lines); !reason.empty()) return reason;
-    if (std::string reason = temp.Link(); !reason.empty()) return reason;
 
-    const std::string backup = name + "_Redlof";
+    const std::string backup = name + std::string(kBackupSuffix);
     bool backedUp = false;
     if (!noBackup) {
         backedUp = LinkDescriptor(pageFd, folderFd, backup);

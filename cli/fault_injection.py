@@ -205,12 +205,14 @@ def run_case(quellspur, fixture, kind, n, fault):
         hit = "(INJECTED)" in trace if fault == "EIO" else status == -signal.SIGKILL
         os.remove(log)
         problems = check(fixture, root, status, out, final=False)
+        litter = bool(set(files_below(os.path.join(root, "site"))) - set(fixture.expected)
+                      - set(fixture.old))
         # A failed flush leaves the disk unsure of what the run did: never silent.
         if kind == "fsync" and fault == "EIO" and hit and status == 0:
             problems.append("a failed flush, and exit status 0")
         status, out = run_clean(quellspur, root)
         problems += check(fixture, root, status, out, final=True)
-        return hit, [f"{kind} #{n} {fault}: {p}" for p in problems]
+        return hit, litter, [f"{kind} #{n} {fault}: {p}" for p in problems]
 
 
 def main():
@@ -231,13 +233,16 @@ def main():
           + ", ".join(f"{kind} {count}" for kind, count in sorted(kinds.items())), flush=True)
     problems = []
     missed = 0
+    littered = 0
     with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
-        for hit, found in pool.map(lambda c: run_case(quellspur, fixture, *c), cases):
+        for hit, litter, found in pool.map(lambda c: run_case(quellspur, fixture, *c), cases):
             missed += not hit
+            littered += litter
             problems += found
     for problem in problems:
         print(problem)
-    print(f"{len(cases)} runs, {missed} where the call was not reached, {len(problems)} problems")
+    print(f"{len(cases)} runs, {missed} where the call was not reached, {littered} that left a"
+          f" leftover for the rerun, {len(problems)} problems")
     # A run that misses its call tests nothing: many misses mean that the
     # count no longer matches the program.
     return 1 if problems or missed * 10 > len(cases) else 0
