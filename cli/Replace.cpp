@@ -16,7 +16,11 @@ namespace {
 
 constexpr const char* kInProgress = "another run is cleaning this file";
 
-std::string Failed(const std::string& what) { return what + ": " + ErrorText(errno); }
+// Why a call failed, from errno as the call left it.
+std::string Failed(const char* what) {
+    const int error = errno;
+    return std::string(what) + ": " + ErrorText(error);
+}
 
 // The new file's one name beside the page, the window's: the page's name,
 // shortened where the whole would be too long for a name, and the suffix.
@@ -53,16 +57,16 @@ bool NameLeadsTo(int folderFd, const std::string& name, int fd) {
 std::string RemoveLeftover(int folderFd, const std::string& tempName) {
     struct stat st;
     if (fstatat(folderFd, tempName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-        return errno == ENOENT ? std::string() : Failed("cannot look at " + tempName);
+        return errno == ENOENT ? std::string() : Failed("cannot look at the leftover new file");
     if (!S_ISREG(st.st_mode)) return tempName + " is in the way and not a regular file";
     const UniqueFd fd(
         openat(folderFd, tempName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (!fd) return Failed("cannot open the leftover " + tempName);
+    if (!fd) return Failed("cannot open the leftover new file");
     if (flock(fd.Get(), LOCK_EX | LOCK_NB) != 0)
-        return errno == EWOULDBLOCK ? kInProgress : Failed("cannot lock the leftover " + tempName);
+        return errno == EWOULDBLOCK ? kInProgress : Failed("cannot lock the leftover new file");
     if (!NameLeadsTo(folderFd, tempName, fd.Get())) return kInProgress;
     if (unlinkat(folderFd, tempName.c_str(), 0) != 0)
-        return Failed("cannot remove the leftover " + tempName);
+        return Failed("cannot remove the leftover new file");
     return {};
 }
 
