@@ -630,4 +630,21 @@ TEST(Quellspur, TemplateStaysWhileItsDesktopIniCannotBeMoved) {
     EXPECT_TRUE(Files(site).empty());
 }
 
+// A file size limit fails the page that would pass it, with its reason; the
+// run goes on and leaves nothing beside it.
+TEST(Quellspur, PageOverTheFileSizeLimitFailsAndTheRunGoesOn) {
+    const TempFolder temp;
+    const std::string big = std::string(5000 * 5, ' ') + "\r\n" + Infected();
+    WriteFile(temp.Path() / "site" / "a.vbs", big);
+    WriteFile(temp.Path() / "site" / "b.vbs", Infected());
+    const Ran run =
+        Quellspur({"clean", "--no-backup", "site"}, temp.Path(), {}, {"prlimit", "--fsize=8192"});
+    EXPECT_EQ(run.out, "site/a.vbs -> 失敗\nsite/b.vbs -> 駆除\n");
+    EXPECT_EQ(run.err.substr(0, run.err.find('\n')),
+              "quellspur: site/a.vbs: cannot write the new file: File too large");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(Files(temp.Path() / "site"),
+              (std::map<std::string, std::string>{{"a.vbs", big}, {"b.vbs", ""}}));
+}
+
 }  // namespace

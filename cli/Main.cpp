@@ -2,6 +2,7 @@
 // the command line, with the window's rules and byte-identical results.
 #include <sys/resource.h>
 
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
@@ -91,5 +92,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     RaiseOpenFileLimit();
+    // Past a file size limit a write then fails (EFBIG) and only that page
+    // fails, instead of the signal ending the run at it, every time.
+    std::signal(SIGXFSZ, SIG_IGN);
     return Run(options);
 }
