@@ -20,8 +20,11 @@ a run of its own, kills the program there. After each run:
 A second, untouched run must then finish the tree: exactly the cleaned
 files and backups, nothing beside them, every original still kept, exit 0.
 
+strace counts the calls of each thread apart, so the clean runs in one
+thread (-j1). The sanitizers' own calls are not injected.
+
 usage: fault_injection.py QUELLSPUR TESTDATA [--every K] [--jobs J]
-  --every K  tries only every K-th occurrence of each kind (default 1)
+  --every K  tries only every K-th of the calls (default 1: all)
   --jobs J   runs J cases at a time (default 2)
 """
 
@@ -66,8 +69,7 @@ class Fixture:
         self.old = {p: read(os.path.join(tree, p)) for p in PAGES + CLEAN_PAGES + TEMPLATES}
         self.new = {p: read(os.path.join(cleaned, p)) for p in PAGES + CLEAN_PAGES}
         self.expected = dict(self.new)
-        for page in PAGES:
-            self.expected[page + "_Redlof"] = self.old[page]
+        self.expected.update(backups_in_tree(self.old))
 
     def make(self, root):
         site = os.path.join(root, "site")
@@ -93,6 +95,13 @@ def files_below(folder):
                 with open(full, "rb") as f:
                     found[rel] = f.read()
     return found
+
+
+# Where the program keeps originals: these two functions.
+def backups_in_tree(old):
+    """The backups that a finished clean leaves in the tree: each page's
+    original beside it as NAME_Redlof."""
+    return {page + "_Redlof": old[page] for page in PAGES}
 
 
 def kept_originals(site, store):
