@@ -1,104 +1,15 @@
 // The program through its executable: outcomes, cleaned bytes, exit statuses.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/fs.h>
-#include <sys/file.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <map>
-#include <sstream>
-
-#include "cli/Fd.h"
+#include "cli/CliFixtures_test.h"
 #include "engine/TestLayouts.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using namespace cli_test;
 using namespace std::string_literals;
-
-struct Ran {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-// Runs quellspur with the arguments, in `folder`, with extra environment
-// entries, optionally behind another program (`setpriv ...`).
-Ran Quellspur(const std::vector<std::string>& args, const fs::path& folder,
-              const std::vector<std::string>& env = {},
-              const std::vector<std::string>& prefix = {}) {
-    const fs::path out = folder / ".out", err = folder / ".err";
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(folder.c_str()) != 0) _exit(127);
-        const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(o, 1);
-        dup2(e, 2);
-        for (const auto& entry : env) putenv(const_cast<char*>(entry.c_str()));
-        std::vector<std::string> all = prefix;
-        all.push_back(QS_QUELLSPUR);
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (auto& arg : all) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    Ran run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(out), ReadFile(err)};
-    fs::remove(out);
-    fs::remove(err);
-    return run;
-}
-
-// A folder of the test's own, readable by everyone (a test runs a child as
-// another user), removed at the end.
-class TempFolder {
-  public:
-    TempFolder() {
-        char name[] = "/tmp/quellspur-test-XXXXXX";
-        path_ = mkdtemp(name);
-        chmod(path_.c_str(), 0755);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    ~TempFolder() { fs::remove_all(path_); }
-    const fs::path& Path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
-
-// Every regular file below the folder, by relative path, with its bytes.
-std::map<std::string, std::string> Files(const fs::path& folder) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder))
-        if (entry.is_regular_file() && !entry.is_symlink())
-            files[fs::relative(entry.path(), folder).string()] = ReadFile(entry.path());
-    return files;
-}
-
-std::string Infected() { return layouts::Text(layouts::BareScript()); }
 
 TEST(Quellspur, CleansEachLayoutOfAFileGivenByName) {
     using namespace layouts;
@@ -211,7 +122,7 @@ TEST(Quellspur, ExitStatusesAndBadCommandLines) {
         std::vector<std::string> args;
         int status;
         std::string firstErrorLine;  // empty: not looked at
-        bool usage = false;          // the usage follows the error
+        bool usage = false;          // the pointer to --help follows the error
     };
     const StatusCase cases[] = {
         {{"check", "clean"}, 0, ""},
@@ -222,19 +133,16 @@ TEST(Quellspur, ExitStatusesAndBadCommandLines) {
         {{"clean", "--dry-run", "infected"}, 1, ""},
         {{"clean", "--no-backup", "infected"}, 0, ""},
         {{"clean", "--no-backup", "infected"}, 0, ""},  // nothing left to clean
-        {{}, 2, "quellspur: missing command: check or clean", true},
+        {{}, 2, "quellspur: missing command: check, clean or restore", true},
         {{"scan", "clean"}, 2, "quellspur: unknown command 'scan'", true},
         {{"check"}, 2, "quellspur: missing PATH", true},
         {{"check", "--bogus", "clean"}, 2, "quellspur: unknown option '--bogus'", true},
         {{"check", "-j", "0", "clean"},
          2,
-         "quellspur: -j needs a number from 1 to 1024, not '0'",
+         "quellspur: --jobs needs a number from 1 to 1024, not '0'",
          true},
-        {{"check", "clean", "-j"}, 2, "quellspur: -j needs a value", true},
-        {{"check", "--dry-run", "clean"},
-         2,
-         "quellspur: --no-backup, --dry-run and --quarantine belong to clean",
-         true},
+        {{"check", "clean", "-j"}, 2, "quellspur: option '-j' needs a value", true},
+        {{"check", "--dry-run", "clean"}, 2, "quellspur: check does not take --dry-run", true},
     };
     const TempFolder temp;
     WriteFile(temp.Path() / "clean" / "page.htm", "<p>clean</p>\r\n");
@@ -248,8 +156,11 @@ TEST(Quellspur, ExitStatusesAndBadCommandLines) {
         if (!c.firstErrorLine.empty()) {
             EXPECT_EQ(run.err.substr(0, run.err.find('\n')), c.firstErrorLine);
         }
-        EXPECT_EQ(run.err.find("usage: quellspur check") != std::string::npos, c.usage);
+        // A usage error is short: the message and where to read more.
+        const std::string hint = "Try 'quellspur --help' for more information.\n";
+        EXPECT_EQ(run.err.find(hint) != std::string::npos, c.usage);
         if (c.usage) {
+            EXPECT_EQ(run.err, c.firstErrorLine + "\n" + hint);
             EXPECT_EQ(run.out, "");
         }
     }
@@ -486,165 +397,6 @@ TEST(Quellspur, SkipSmallAppliesInFoldersOnly) {
     WriteFile(temp.Path() / "s" / "over.htm", infected + std::string(10241 - infected.size(), ' '));
     const Ran run = Quellspur({"check", "--skip-small", "s", "s/at.htm"}, temp.Path());
     EXPECT_EQ(run.out, "s/over.htm -> 感染\ns/at.htm -> 感染\n");
-}
-
-// What a run killed while cleaning left under the page's new file's name
-// goes at the next clean of the page; anything else there is refused, and
-// never followed or changed.
-TEST(Quellspur, NewFileNameOfAKilledRunIsFreedAndAnythingElseThereRefused) {
-    const char* const kInTheWay =
-        "page.htm.quellspur-cleaning.tmp is in the way and not a regular file";
-    struct Occupant {
-        const char* name;
-        std::function<void(const fs::path&)> make;
-        const char* reason;  // null: the page is cleaned
-    };
-    UniqueFd lock;
-    const Occupant cases[] = {
-        {"a killed run's file", [](const fs::path& p) { WriteFile(p, "half"); }, nullptr},
-        {"a file another run holds",
-         [&](const fs::path& p) {
-             WriteFile(p, "half");
-             lock = UniqueFd(open(p.c_str(), O_RDONLY));
-             ASSERT_EQ(flock(lock.Get(), LOCK_EX), 0);
-         },
-         "another run is cleaning this file"},
-        {"a link", [](const fs::path& p) { fs::create_symlink("../outside.htm", p); }, kInTheWay},
-        {"a folder", [](const fs::path& p) { fs::create_directory(p); }, kInTheWay},
-        {"a FIFO", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, kInTheWay},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const TempFolder temp;
-        const fs::path site = temp.Path() / "site";
-        WriteFile(site / "page.htm", Infected());
-        WriteFile(temp.Path() / "outside.htm", "<p>outside</p>");
-        c.make(site / "page.htm.quellspur-cleaning.tmp");
-        const auto before = Files(site);
-
-        const Ran run = Quellspur({"clean", "site"}, temp.Path());
-        lock.Reset();
-        EXPECT_EQ(ReadFile(temp.Path() / "outside.htm"), "<p>outside</p>");
-        if (!c.reason) {
-            EXPECT_EQ(run.out, "site/page.htm -> 駆除\n");
-            EXPECT_EQ(run.status, 0);
-            EXPECT_EQ(Files(site), (std::map<std::string, std::string>{
-                                       {"page.htm", ""}, {"page.htm_Redlof", Infected()}}));
-            continue;
-        }
-        EXPECT_EQ(run.out, "site/page.htm -> 失敗\n");
-        EXPECT_EQ(run.err.substr(0, run.err.find('\n')), "quellspur: site/page.htm: "s + c.reason);
-        EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(Files(site), before);
-        EXPECT_TRUE(fs::exists(fs::symlink_status(site / "page.htm.quellspur-cleaning.tmp")));
-    }
-}
-
-// A page that its owner cleaned since a run was killed while cleaning it: the
-// next clean over its folder still removes the leftover; check and a dry run
-// leave it.
-TEST(Quellspur, LeftoverBesideAPageNoLongerInfectedGoesAtTheNextClean) {
-    const TempFolder temp;
-    const fs::path leftover = temp.Path() / "site" / "page.htm.quellspur-cleaning.tmp";
-    WriteFile(temp.Path() / "site" / "page.htm", "<p>fixed by hand</p>");
-    WriteFile(leftover, "<p>half</p>");
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"check", "site"}, {"clean", "--dry-run", "site"}}) {
-        EXPECT_EQ(Quellspur(args, temp.Path()).status, 0);
-        EXPECT_TRUE(fs::exists(leftover)) << args[0];
-    }
-    const Ran run = Quellspur({"clean", "site"}, temp.Path());
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "");
-    EXPECT_FALSE(fs::exists(leftover));
-}
-
-// Cleaning gives the page's name a new file: other names of the infected one
-// keep it, and the run says so.
-TEST(Quellspur, HardLinkedPageIsCleanedAndItsOtherNamesAreReported) {
-    struct LinkCase {
-        std::vector<std::string> otherNames;  // below the test's folder, outside the tree
-        const char* note;                     // the line on standard error; empty: none
-    };
-    const LinkCase cases[] = {
-        {{"copy.htm"},
-         "quellspur: site/page.htm: its other name (a hard link) stays as it was, still infected"},
-        {{"copy.htm", "copy2.htm"},
-         "quellspur: site/page.htm: its 2 other names (hard links) stay as they were, still "
-         "infected"},
-        // The backup of a run that was stopped before the rename is no other name.
-        {{"site/page.htm_Redlof"}, ""},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.otherNames.size());
-        const TempFolder temp;
-        const fs::path page = temp.Path() / "site" / "page.htm";
-        WriteFile(page, Infected());
-        for (const auto& name : c.otherNames) fs::create_hard_link(page, temp.Path() / name);
-        for (const bool dryRun : {true, false}) {
-            std::vector<std::string> args = {"clean", "site/page.htm"};
-            if (dryRun) args.insert(args.begin() + 1, "--dry-run");
-            const Ran run = Quellspur(args, temp.Path());
-            EXPECT_EQ(run.out, "site/page.htm -> 駆除"s + (dryRun ? " [dry-run]" : "") + "\n");
-            if (*c.note)
-                EXPECT_EQ(run.err.substr(0, run.err.find('\n')), c.note);
-            else
-                EXPECT_EQ(run.err.find("hard link"), std::string::npos);
-            EXPECT_EQ(run.status, dryRun ? 1 : 0);
-        }
-        EXPECT_EQ(ReadFile(page), "");
-        EXPECT_EQ(ReadFile(page.string() + "_Redlof"), Infected());
-        for (const auto& name : c.otherNames) EXPECT_EQ(ReadFile(temp.Path() / name), Infected());
-    }
-}
-
-// Every run looks for FOLDER.HTT, none for a desktop.ini alone: while the
-// desktop.ini cannot be moved, the template stays, to be found again.
-TEST(Quellspur, TemplateStaysWhileItsDesktopIniCannotBeMoved) {
-    const TempFolder temp;
-    const fs::path site = temp.Path() / "site";
-    WriteFile(site / "FOLDER.HTT", Infected());
-    WriteFile(site / "desktop.ini", "[.ShellClassInfo]\r\n");
-    // An immutable file cannot be renamed, not even by root.
-    auto setImmutable = [&](bool on) {
-        const UniqueFd fd(open((site / "desktop.ini").c_str(), O_RDONLY));
-        int flags = 0;
-        if (ioctl(fd.Get(), FS_IOC_GETFLAGS, &flags) != 0) return false;
-        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-        return ioctl(fd.Get(), FS_IOC_SETFLAGS, &flags) == 0;
-    };
-    if (!setImmutable(true)) GTEST_SKIP() << "no immutable files here (needs root and ext4)";
-
-    const Ran stuck = Quellspur({"clean", "--quarantine", "q", "site"}, temp.Path());
-    setImmutable(false);
-    EXPECT_EQ(stuck.out, "site/desktop.ini -> 削除失敗\nsite/FOLDER.HTT -> 削除失敗\n");
-    EXPECT_NE(stuck.err.find("quellspur: site/FOLDER.HTT: kept, as the desktop.ini beside it could "
-                             "not be moved\n"),
-              std::string::npos);
-    EXPECT_EQ(stuck.status, 1);
-    EXPECT_EQ(Files(site).size(), 2u);
-
-    const Ran next = Quellspur({"clean", "--quarantine", "q", "site"}, temp.Path());
-    EXPECT_EQ(next.out, "site/desktop.ini -> 削除\nsite/FOLDER.HTT -> 削除\n");
-    EXPECT_EQ(next.status, 0);
-    EXPECT_TRUE(Files(site).empty());
-}
-
-// A file size limit fails the page that would pass it, with its reason; the
-// run goes on and leaves nothing beside it.
-TEST(Quellspur, PageOverTheFileSizeLimitFailsAndTheRunGoesOn) {
-    const TempFolder temp;
-    const std::string big = std::string(5000 * 5, ' ') + "\r\n" + Infected();
-    WriteFile(temp.Path() / "site" / "a.vbs", big);
-    WriteFile(temp.Path() / "site" / "b.vbs", Infected());
-    const Ran run =
-        Quellspur({"clean", "--no-backup", "site"}, temp.Path(), {}, {"prlimit", "--fsize=8192"});
-    EXPECT_EQ(run.out, "site/a.vbs -> 失敗\nsite/b.vbs -> 駆除\n");
-    EXPECT_EQ(run.err.substr(0, run.err.find('\n')),
-              "quellspur: site/a.vbs: cannot write the new file: File too large");
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(Files(temp.Path() / "site"),
-              (std::map<std::string, std::string>{{"a.vbs", big}, {"b.vbs", ""}}));
 }
 
 }  // namespace
