@@ -23,8 +23,8 @@ class Handler {
 
   private:
     void RemoveTemplate(const Job& job, Result& result) const;
-    // Moves a file out of the tree, with its line.
-    void MoveAway(const Folder& folder, const std::string& name, const std::string& path,
+    // Moves a file out of the tree, with its line; true when it is gone.
+    bool MoveAway(const Folder& folder, const std::string& name, const std::string& path,
                   Result& result) const;
     // Disposes of the file; true when it is gone (or would be, in a dry run).
     bool Dispose(const Folder& folder, const std::string& name, std::string& reason) const;
