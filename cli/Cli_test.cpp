@@ -92,15 +92,18 @@ TEST(Quellspur, TreeCleanedAsTheGoldenFiles) {
 
     const Ran check = Quellspur({"check", "-j1", "site"}, temp.Path());
     EXPECT_EQ(check.out, kTreeCheck);
-    EXPECT_EQ(check.err, "対象ファイル=13 : 感染=12\n");
+    // The older backup taken.mht_Redlof is a target too, and clean.
+    EXPECT_EQ(check.err, "対象ファイル=14 : 感染=12\n");
     EXPECT_EQ(check.status, 1);
 
     const std::string xdg = "XDG_DATA_HOME=" + (temp.Path() / "xdg").string();
-    const Ran clean = Quellspur({"clean", "site"}, temp.Path(), {xdg});
+    // The window's layout, which desktop copies keep on request.
+    const Ran clean =
+        Quellspur({"clean", "--backup-beside", "--trash", "site"}, temp.Path(), {xdg});
     EXPECT_EQ(clean.out, kTreeClean);
     EXPECT_EQ(clean.err,
               "quellspur: site/odd.php: not in a layout that can be cleaned\n"
-              "対象ファイル=13 : 感染=12 : 駆除=9 : 削除=3 : 失敗=1\n");
+              "対象ファイル=14 : 感染=12 : 駆除=9 : 削除=3 : 失敗=1\n");
     EXPECT_EQ(clean.status, 1);
     EXPECT_EQ(Files(site), Files(fs::path(QS_TESTDATA) / "cleaned"));
 
@@ -220,8 +223,9 @@ TEST(Quellspur, OverlappingPathsHandleEachFileOnce) {
     const TempFolder temp;
     WriteFile(temp.Path() / "site" / "sub" / "a.htm", Infected());
     WriteFile(temp.Path() / "site" / "b.htm", Infected());
-    const Ran run =
-        Quellspur({"clean", "-j8", "site/sub", "site/b.htm", "./site", "site/b.htm"}, temp.Path());
+    const Ran run = Quellspur(
+        {"clean", "--store=store", "-j8", "site/sub", "site/b.htm", "./site", "site/b.htm"},
+        temp.Path());
     EXPECT_EQ(run.out, "site/sub/a.htm -> 駆除\nsite/b.htm -> 駆除\n");
     EXPECT_EQ(run.status, 0);
 }
@@ -287,22 +291,6 @@ TEST(Quellspur, DryRunChangesNothing) {
     EXPECT_EQ(run.status, 1);
 }
 
-// A server's quarantine: the file under its absolute path, never overwritten.
-TEST(Quellspur, QuarantineKeepsPathsAndNeverOverwrites) {
-    const TempFolder temp;
-    const fs::path site = temp.Path() / "site";
-    const std::string infected = Infected();
-    const fs::path kept = temp.Path() / "q" / fs::relative(site / "FOLDER.HTT", "/");
-    for (const char* suffix : {"", ".1"}) {
-        WriteFile(site / "FOLDER.HTT", infected);
-        const Ran run = Quellspur({"clean", "--quarantine", "q", "site"}, temp.Path());
-        EXPECT_EQ(run.out, "site/FOLDER.HTT -> 削除\n");
-        EXPECT_EQ(run.status, 0);
-        EXPECT_FALSE(fs::exists(site / "FOLDER.HTT"));
-        EXPECT_EQ(ReadFile(kept.string() + suffix), infected);
-    }
-}
-
 // The cleaned page keeps its mode and owner; the backup is the original file.
 TEST(Quellspur, CleanedPageKeepsModeAndOwner) {
     if (geteuid() != 0) GTEST_SKIP() << "giving a file away needs root";
@@ -314,7 +302,7 @@ TEST(Quellspur, CleanedPageKeepsModeAndOwner) {
     ASSERT_EQ(chmod(page.c_str(), 0640), 0);
     ASSERT_EQ(stat(page.c_str(), &original), 0);
 
-    const Ran run = Quellspur({"clean", "page.php"}, temp.Path());
+    const Ran run = Quellspur({"clean", "--backup-beside", "page.php"}, temp.Path());
     EXPECT_EQ(run.out, "page.php -> 駆除\n");
     struct stat cleaned, backup;
     ASSERT_EQ(stat(page.c_str(), &cleaned), 0);
@@ -344,7 +332,7 @@ TEST(Quellspur, HugeInfectedPageFailsWithAReason) {
     const fs::path page = temp.Path() / "huge.htm";
     WriteFile(page, Infected());
     fs::resize_file(page, (256u << 20) + 1);  // a sparse tail of NUL bytes
-    const Ran run = Quellspur({"clean", "huge.htm"}, temp.Path());
+    const Ran run = Quellspur({"clean", "--store", "store", "huge.htm"}, temp.Path());
     EXPECT_EQ(run.out, "huge.htm -> 失敗\n");
     EXPECT_EQ(run.err.substr(0, run.err.find('\n')),
               "quellspur: huge.htm: too large to clean (268435457 bytes, the limit is 256 MiB)");
@@ -357,7 +345,7 @@ TEST(Quellspur, PageOfTooManyLinesFailsWithAReason) {
     const TempFolder temp;
     const std::string infected = Infected() + std::string(7u << 20, '\n');
     WriteFile(temp.Path() / "lines.htm", infected);
-    const Ran run = Quellspur({"clean", "lines.htm"}, temp.Path());
+    const Ran run = Quellspur({"clean", "--store", "store", "lines.htm"}, temp.Path());
     EXPECT_EQ(run.out, "lines.htm -> 失敗\n");
     EXPECT_EQ(run.err.substr(0, run.err.find('\n')),
               "quellspur: lines.htm: too many lines to clean (7340040)");
@@ -378,7 +366,7 @@ TEST(Quellspur, TemplateOnAnotherFileSystemGoesToItsTopTrash) {
     const fs::path site = mkdtemp(name);
     WriteFile(site / "FOLDER.HTT", Infected());
 
-    const Ran run = Quellspur({"clean", site.string()}, temp.Path(),
+    const Ran run = Quellspur({"clean", "--trash", "--no-backup", site.string()}, temp.Path(),
                               {"XDG_DATA_HOME=" + (temp.Path() / "xdg").string()});
     EXPECT_EQ(run.out, (site / "FOLDER.HTT").string() + " -> 削除\n");
     EXPECT_EQ(ReadFile(trash / "files" / "FOLDER.HTT"), Infected());

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -21,8 +22,12 @@
 #include "cli/Output.h"
 #include "cli/PathList.h"
 #include "cli/Pipeline.h"
+#include "cli/Places.h"
 #include "cli/ProgressLine.h"
+#include "cli/Restore.h"
 #include "cli/Stop.h"
+#include "cli/Store.h"
+#include "cli/StoreRun.h"
 #include "cli/SystemError.h"
 #include "cli/Walker.h"
 
@@ -51,6 +56,7 @@ void HoldStandardDescriptors() {
 int ExitStatus(const Options& options, const Counts& totals) {
     if (const int signal = StopSignal(); signal != 0) return 128 + signal;
     if (totals.errors > 0) return 2;
+    if (options.command == Command::Restore) return totals.failed > 0 ? 1 : 0;
     const bool changes = options.command == Command::Clean && !options.dryRun;
     return (changes ? totals.failed : totals.infected) > 0 ? 1 : 0;
 }
@@ -82,37 +88,75 @@ bool ReadFilesFrom(const Options& options, std::vector<std::string>& paths, Cons
     return false;
 }
 
-int Run(const Options& options, Console& console) {
-    if (options.command == Command::Restore) {
-        std::lock_guard lock(console.mutex);
-        console.Err("quellspur: restore is not available in this build\n");
+void ShowError(Console& console, const std::string& message) {
+    std::lock_guard lock(console.mutex);
+    console.ClearProgress();
+    console.Err("quellspur: " + TerminalText(message) + "\n");
+}
+
+int Restore(const Options& options, Console& console) {
+    Output output(options, console);
+    if (const std::string error = RestoreRun(options, output); !error.empty()) {
+        ShowError(console, error);
         return 2;
     }
+    const int status = ExitStatus(options, output.Totals());
+    output.Summary(status);
+    return status;
+}
+
+// Where a clean puts the originals of its pages and the files that leave
+// the trees: the store, unless the pages' originals stay beside them or are
+// not kept and the other files go to the trash. The store is never inside a
+// tree walked, and the walk never enters it.
+class Keepers {
+  public:
+    // False, after a message, when the store cannot be used.
+    bool Open(const Options& options, const std::vector<std::string>& trees, WalkRules& rules,
+              Console& console) {
+        if (options.command != Command::Clean || options.dryRun) return true;
+        const bool keepsPages = !options.noBackup && !options.backupBeside;
+        if (options.trash) trash_ = MakeTrash(trees);
+        if (!keepsPages && options.trash) return true;
+        const std::string path = options.store.empty() ? DefaultStorePath() : options.store;
+        try {
+            if (IsInsideAny(path, trees))
+                throw StoreError("the store " + path +
+                                 " is inside a tree to be cleaned; choose another with --store");
+            store_.emplace(StoreRoot::Open(path, true));
+        } catch (const StoreError& error) {
+            ShowError(console, error.what());
+            return false;
+        }
+        run_ = std::make_unique<StoreRun>(*store_);
+        rules.hasExcluded = true;
+        rules.excludedDevice = store_->Stat().st_dev;
+        rules.excludedInode = store_->Stat().st_ino;
+        if (keepsPages) backup_ = run_.get();
+        return true;
+    }
+
+    Backup* ForPages(const Options& options) {
+        if (options.backupBeside) return &beside_;
+        return backup_ ? backup_ : &none_;  // a dry run keeps nothing
+    }
+    Disposal* ForMoved() { return trash_ ? trash_.get() : static_cast<Disposal*>(run_.get()); }
+
+  private:
+    std::optional<StoreRoot> store_;
+    std::unique_ptr<StoreRun> run_;
+    std::unique_ptr<Disposal> trash_;
+    NoBackup none_;
+    BesideBackup beside_;
+    Backup* backup_ = nullptr;
+};
+
+int Run(const Options& options, Console& console) {
+    if (options.command == Command::Restore) return Restore(options, console);
     Output output(options, console);
     Progress progress;
     WalkRules rules;
     rules.skipSmall = options.skipSmall;
-
-    std::unique_ptr<Disposal> disposal;
-    if (options.command == Command::Clean && !options.dryRun) {
-        if (options.store.empty()) {
-            disposal = MakeTrash();
-        } else {
-            struct stat st;
-            try {
-                disposal = MakeQuarantine(options.store, st);
-            } catch (const std::runtime_error& error) {
-                std::lock_guard lock(console.mutex);
-                console.Err(std::string("quellspur: ") + error.what() + "\n");
-                return 2;
-            }
-            rules.hasExcluded = true;
-            rules.excludedDevice = st.st_dev;
-            rules.excludedInode = st.st_ino;
-        }
-    }
-
-    const Handler handler(options, disposal.get(), progress);
     const int threads = options.jobs > 0
                             ? options.jobs
                             : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
@@ -120,6 +164,9 @@ int Run(const Options& options, Console& console) {
         const ProgressLine line(progress, console, ProgressLine::Wanted(options.progress));
         std::vector<std::string> paths = options.paths;
         if (!options.filesFrom.empty() && !ReadFilesFrom(options, paths, console)) return 2;
+        Keepers keepers;
+        if (!keepers.Open(options, paths, rules, console)) return 2;
+        const Handler handler(options, keepers.ForPages(options), keepers.ForMoved(), progress);
         // Once a stop is asked for, no file is started: the walk's jobs are
         // dropped, and so are those that wait in the pipeline.
         Pipeline pipeline(

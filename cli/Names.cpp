@@ -1,6 +1,19 @@
 // Name tests of the walk and the cleaning.
 #include "cli/Names.h"
 
+std::string BackupName(std::string_view page) {
+    return std::string(page) + std::string(kBackupSuffix);
+}
+
+bool IsBackupName(std::string_view name) {
+    return name.ends_with(kBackupSuffix) &&
+           IsTargetName(name.substr(0, name.size() - kBackupSuffix.size()));
+}
+
+bool IsTargetOrBackupName(std::string_view name) {
+    return IsTargetName(name) || IsBackupName(name);
+}
+
 bool IsFolderTemplateName(std::string_view name) { return SameTextAscii(name, "FOLDER.HTT"); }
 
 std::string JoinPath(std::string_view folder, std::string_view name) {

@@ -8,6 +8,15 @@
 
 #include "engine/Rules.h"
 
+// The name of the copy of a page kept beside it: its name followed by "_Redlof".
+std::string BackupName(std::string_view page);
+// A target's name followed by "_Redlof": the copy of a page that the window
+// or --backup-beside left beside it.
+bool IsBackupName(std::string_view name);
+// What the command line checks: targets and their copies beside them, which
+// a web server serves as well.
+bool IsTargetOrBackupName(std::string_view name);
+
 // A folder template: the name is FOLDER.HTT in any letter case.
 bool IsFolderTemplateName(std::string_view name);
 

@@ -28,7 +28,7 @@ const char* const kHelp =
     "clean:\n"
     "      --backup-beside    keep each infected original beside its page as NAME_Redlof\n"
     "      --no-backup        keep no infected original of a cleaned page\n"
-    "      --trash            move infected FOLDER.HTT and desktop.ini to the desktop's trash\n"
+    "      --trash            move FOLDER.HTT, desktop.ini and NAME_Redlof to the trash\n"
     "\n"
     "  -h, --help             this text\n"
     "      --version          the program's version\n"

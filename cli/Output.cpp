@@ -9,7 +9,8 @@
 namespace {
 
 bool ChangesFiles(const char* word) {
-    return texts::SameWord(word, texts::kRemoved) || texts::SameWord(word, texts::kDeleted);
+    return texts::SameWord(word, texts::kRemoved) || texts::SameWord(word, texts::kDeleted) ||
+           texts::SameWord(word, texts::kRestored);
 }
 
 std::string Counted(long long count, const char* one, const char* many) {
@@ -66,11 +67,17 @@ void Output::Summary(int exitStatus) {
     console_.ClearProgress();
     const Counts& c = totals_;
     const bool clean = options_.command == Command::Clean;
+    const bool restore = options_.command == Command::Restore;
     if (options_.json) {
         std::string json = "{\"summary\":{\"command\":\"";
-        json += clean ? "clean" : "check";
-        json += "\",\"targets\":" + std::to_string(c.targets) +
-                ",\"infected\":" + std::to_string(c.infected);
+        json += clean ? "clean" : restore ? "restore" : "check";
+        if (restore)
+            json += "\",\"restored\":" + std::to_string(c.restored) +
+                    ",\"failed\":" + std::to_string(c.failed);
+        else
+            json += "\",\"targets\":" + std::to_string(c.targets) +
+                    ",\"infected\":" + std::to_string(c.infected);
+        if (restore && options_.dryRun) json += ",\"dry_run\":true";
         if (clean) {
             json += ",\"removed\":" + std::to_string(c.removed) +
                     ",\"deleted\":" + std::to_string(c.deleted) +
@@ -85,6 +92,9 @@ void Output::Summary(int exitStatus) {
     }
     std::string text = texts::kTargets + std::to_string(c.targets) + " : " + texts::kInfectedCount +
                        std::to_string(c.infected);
+    if (restore)
+        text = texts::kRestoredCount + std::to_string(c.restored) + " : " + texts::kFailedCount +
+               std::to_string(c.failed);
     if (clean)
         text += std::string(" : ") + texts::kRemovedCount + std::to_string(c.removed) + " : " +
                 texts::kDeletedCount + std::to_string(c.deleted) + " : " + texts::kFailedCount +
