@@ -1,99 +1,14 @@
 // The program through its executable: outcomes, cleaned bytes, exit statuses.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
-#include <map>
-#include <sstream>
-
+#include "cli/CliFixtures_test.h"
 #include "engine/TestLayouts.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace std::string_literals;
-
-struct Ran {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-// Runs quellspur with the arguments, in `folder`, with extra environment
-// entries, optionally behind another program (`setpriv ...`).
-Ran Quellspur(const std::vector<std::string>& args, const fs::path& folder,
-              const std::vector<std::string>& env = {},
-              const std::vector<std::string>& prefix = {}) {
-    const fs::path out = folder / ".out", err = folder / ".err";
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(folder.c_str()) != 0) _exit(127);
-        const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(o, 1);
-        dup2(e, 2);
-        for (const auto& entry : env) putenv(const_cast<char*>(entry.c_str()));
-        std::vector<std::string> all = prefix;
-        all.push_back(QS_QUELLSPUR);
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (auto& arg : all) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    Ran run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(out), ReadFile(err)};
-    fs::remove(out);
-    fs::remove(err);
-    return run;
-}
-
-// A folder of the test's own, readable by everyone (a test runs a child as
-// another user), removed at the end.
-class TempFolder {
-  public:
-    TempFolder() {
-        char name[] = "/tmp/quellspur-test-XXXXXX";
-        path_ = mkdtemp(name);
-        chmod(path_.c_str(), 0755);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    ~TempFolder() { fs::remove_all(path_); }
-    const fs::path& Path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
-
-// Every regular file below the folder, by relative path, with its bytes.
-std::map<std::string, std::string> Files(const fs::path& folder) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder))
-        if (entry.is_regular_file() && !entry.is_symlink())
-            files[fs::relative(entry.path(), folder).string()] = ReadFile(entry.path());
-    return files;
-}
-
-std::string Infected() { return layouts::Text(layouts::BareScript()); }
 
 TEST(Quellspur, CleansEachLayoutOfAFileGivenByName) {
     using namespace layouts;
@@ -273,11 +188,10 @@ TEST(Quellspur, UnreadableFilesDoNotStopTheRun) {
     EXPECT_EQ(run.out, "site/a.htm -> 感染\nsite/c.htm -> 感染\n");
     EXPECT_EQ(run.err,
               "quellspur: site/b.htm: cannot open: Permission denied\n"
-              "quellspur: site/fifo.htm: not a regular file\n"
               "quellspur: site/locked: cannot open folder: Permission denied\n"
               "quellspur: site/dangling.htm: cannot access: No such file or directory\n"
               "対象ファイル=3 : 感染=2\n"
-              "quellspur: 4 errors\n");
+              "quellspur: 3 errors\n");
     EXPECT_EQ(run.status, 2);
 }
 
@@ -310,8 +224,9 @@ TEST(Quellspur, OverlappingPathsHandleEachFileOnce) {
     EXPECT_EQ(run.status, 0);
 }
 
-// Many folders and files, some infected, some errors: the same output in the
-// same order whatever the number of threads.
+// Many folders and files, some infected, some FIFOs that are passed over,
+// errors between the paths: the same output in the same order whatever the
+// number of threads.
 TEST(Quellspur, SameOutputAtOneAndEightThreads) {
     const TempFolder temp;
     const fs::path site = temp.Path() / "site";
@@ -331,8 +246,8 @@ TEST(Quellspur, SameOutputAtOneAndEightThreads) {
           std::vector<std::string>{"clean", "--dry-run", "-v"},
           std::vector<std::string>{"check", "--json", "-v"}}) {
         auto one = args, eight = args;
-        one.insert(one.end(), {"-j1", "site"});
-        eight.insert(eight.end(), {"-j8", "site"});
+        one.insert(one.end(), {"-j1", "site/d3", "missing", "site", "site/d5/5/nowhere.htm"});
+        eight.insert(eight.end(), {"-j8", "site/d3", "missing", "site", "site/d5/5/nowhere.htm"});
         const Ran a = Quellspur(one, temp.Path());
         const Ran b = Quellspur(eight, temp.Path());
         EXPECT_TRUE(a.out == b.out);

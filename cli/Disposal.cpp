@@ -40,8 +40,9 @@ std::string AbsolutePath(const Folder& folder) {
     const std::string proc = "/proc/self/fd/" + std::to_string(folder.fd.Get());
     const ssize_t length = readlink(proc.c_str(), buffer, PATH_MAX);
     if (length > 0 && buffer[0] == '/') return std::string(buffer, static_cast<size_t>(length));
-    char* real = realpath(folder.path.c_str(), nullptr);
-    std::string path = real ? real : folder.path;
+    const std::string shown = folder.Path();
+    char* real = realpath(shown.c_str(), nullptr);
+    std::string path = real ? real : shown;
     free(real);
     return path;
 }

@@ -45,7 +45,7 @@ std::string DesktopIniIn(int folderFd) {
 Result Handler::Handle(const Job& job, std::span<char> buffer) const {
     Result result;
     if (!job.folder) {
-        result.lines.push_back({job.path, -1, nullptr, job.error});
+        result.lines.push_back({job.Path(), -1, nullptr, job.error});
         result.counts.errors = 1;
         return result;
     }
@@ -53,25 +53,25 @@ Result Handler::Handle(const Job& job, std::span<char> buffer) const {
     const FileScore score =
         ScoreFile(job.folder->fd.Get(), job.name, job.folder->shortReadEnds, buffer, progress_);
     if (!score.error.empty()) {
-        result.lines.push_back({job.path, -1, nullptr, score.error});
+        result.lines.push_back({job.Path(), -1, nullptr, score.error});
         result.counts.errors = 1;
         return result;
     }
     if (score.score == 0) {
-        result.lines.push_back({job.path, 0, texts::kClean, {}, false});
+        result.lines.push_back({job.Path(), 0, texts::kClean, {}, false});
         return result;
     }
     progress_.infected.fetch_add(1, std::memory_order_relaxed);
     result.counts.infected = 1;
     if (options_.command == Command::Check) {
-        result.lines.push_back({job.path, score.score, texts::kInfected, {}});
+        result.lines.push_back({job.Path(), score.score, texts::kInfected, {}});
     } else if (IsFolderTemplateName(job.name)) {
         RemoveTemplate(job, result);
         result.lines.back().score = score.score;
     } else {
         const Verdict verdict =
             DisinfectPage(job.folder->fd.Get(), job.name, options_.noBackup, options_.dryRun);
-        result.lines.push_back({job.path, score.score, verdict.word, verdict.reason});
+        result.lines.push_back({job.Path(), score.score, verdict.word, verdict.reason});
         (texts::SameWord(verdict.word, texts::kRemoved) ? result.counts.removed
                                                         : result.counts.failed) = 1;
     }
@@ -85,13 +85,13 @@ void Handler::RemoveTemplate(const Job& job, Result& result) const {
     if (const std::string ini = DesktopIniIn(folder.fd.Get()); !ini.empty()) {
         std::string reason;
         const bool gone = Dispose(folder, ini, reason);
-        result.lines.push_back({JoinPath(folder.path, ini), -1,
+        result.lines.push_back({JoinPath(folder.Path(), ini), -1,
                                 gone ? texts::kDeleted : texts::kDeleteFailed, reason});
         ++(gone ? result.counts.deleted : result.counts.failed);
     }
     std::string reason;
     const bool gone = Dispose(folder, job.name, reason);
-    result.lines.push_back({job.path, -1, gone ? texts::kDeleted : texts::kDeleteFailed, reason});
+    result.lines.push_back({job.Path(), -1, gone ? texts::kDeleted : texts::kDeleteFailed, reason});
     ++(gone ? result.counts.deleted : result.counts.failed);
 }
 

@@ -1,12 +1,11 @@
 // quellspur: checks and cleans web pages and scripts of the Redlof.A virus on
 // the command line, with the window's rules and byte-identical results.
-#include <sys/resource.h>
-
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
 #include <thread>
 
+#include "cli/Descriptors.h"
 #include "cli/Disposal.h"
 #include "cli/Handler.h"
 #include "cli/Options.h"
@@ -16,16 +15,6 @@
 #include "cli/Walker.h"
 
 namespace {
-
-// Every open folder on the walk's way down holds a descriptor, and so does
-// each job waiting in the pipeline.
-void RaiseOpenFileLimit() {
-    rlimit limit;
-    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
-        limit.rlim_cur = limit.rlim_max;
-        setrlimit(RLIMIT_NOFILE, &limit);
-    }
-}
 
 int ExitStatus(const Options& options, const Counts& totals) {
     if (totals.errors > 0) return 2;
@@ -59,13 +48,16 @@ int Run(const Options& options) {
     }
 
     const Handler handler(options, disposal.get(), progress);
-    const int threads = options.jobs > 0
-                            ? options.jobs
-                            : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const int threadsWanted =
+        options.jobs > 0 ? options.jobs
+                         : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    // The open-file limit, whatever it is, bounds the threads and the folders open.
+    const DescriptorPlan plan = PlanDescriptors(threadsWanted);
+    rules.openFolders = plan.folders;
     {
         const ProgressLine line(progress, console);
         Pipeline pipeline(
-            threads,
+            plan.threads,
             [&](const Job& job, std::span<char> buffer) { return handler.Handle(job, buffer); },
             [&](Result&& result) { output.Write(std::move(result)); });
         Walk(options.paths, rules, progress, [&](Job job) { pipeline.Push(std::move(job)); });
@@ -90,6 +82,5 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stdout);
         return 0;
     }
-    RaiseOpenFileLimit();
     return Run(options);
 }

@@ -1,0 +1,104 @@
+// Running the program and making its fixture trees.
+#include "cli/CliFixtures_test.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "cli/Fd.h"
+#include "engine/TestLayouts.h"
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+Ran Quellspur(const std::vector<std::string>& args, const fs::path& folder,
+              const std::vector<std::string>& env, const std::vector<std::string>& prefix,
+              const std::function<void()>& inChild) {
+    const fs::path out = folder / ".out", err = folder / ".err";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(folder.c_str()) != 0) _exit(127);
+        const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(o, 1);
+        dup2(e, 2);
+        for (const auto& entry : env) putenv(const_cast<char*>(entry.c_str()));
+        if (inChild) inChild();
+        std::vector<std::string> all = prefix;
+        all.push_back(QS_QUELLSPUR);
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& arg : all) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    Ran run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(out), ReadFile(err)};
+    fs::remove(out);
+    fs::remove(err);
+    return run;
+}
+
+TempFolder::TempFolder() {
+    char name[] = "/tmp/quellspur-test-XXXXXX";
+    path_ = mkdtemp(name);
+    chmod(path_.c_str(), 0755);
+}
+
+// A tree deeper than PATH_MAX is beyond std::filesystem; rm removes any depth.
+TempFolder::~TempFolder() {
+    const std::string command = "rm -rf '" + path_.string() + "'";
+    if (std::system(command.c_str()) != 0) fs::remove_all(path_);
+}
+
+std::map<std::string, std::string> Files(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file() && !entry.is_symlink())
+            files[fs::relative(entry.path(), folder).string()] = ReadFile(entry.path());
+    return files;
+}
+
+std::string Infected() { return layouts::Text(layouts::BareScript()); }
+
+void MakeChain(const fs::path& top, int depth, const std::string& name,
+               const std::function<void(int folderFd, int level)>& inEach) {
+    fs::create_directories(top);
+    UniqueFd folder(open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    for (int level = 1; level <= depth; ++level) {
+        if (!folder || mkdirat(folder.Get(), name.c_str(), 0755) != 0)
+            throw std::runtime_error("cannot make the chain below " + top.string());
+        folder = UniqueFd(openat(folder.Get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (folder && inEach) inEach(folder.Get(), level);
+    }
+}
+
+void WriteAt(int folderFd, const std::string& name, const std::string& bytes) {
+    const UniqueFd file(
+        openat(folderFd, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    if (!file ||
+        write(file.Get(), bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+        throw std::runtime_error("cannot write " + name);
+}
+
+int OpenDescriptors() {
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) ++count;
+    return count - 1;  // not the one that listed them
+}
