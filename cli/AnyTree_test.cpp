@@ -53,9 +53,12 @@ TEST(AnyTree, ChainOfTwentyThousandFoldersUnderALowLimit) {
 }
 
 // Jobs waiting for a thread hold their folders open: many folders of one
-// page each must not exhaust the descriptors, and no page may be lost.
+// page each must not exhaust the descriptors, and no page may be lost. A
+// large clean page first keeps one thread busy while the jobs behind it pile
+// up, as many as the pipeline's window holds.
 TEST(AnyTree, ThreeThousandFoldersOfOnePageUnderALowLimit) {
     const TempFolder temp;
+    WriteFile(temp.Path() / "site" / "10000" / "large.htm", std::string(32 << 20, 'x'));
     std::string expected;
     for (int i = 0; i < 3000; ++i) {
         const std::string page = "site/" + std::to_string(10000 + i) + "/p.htm";
@@ -69,7 +72,7 @@ TEST(AnyTree, ThreeThousandFoldersOfOnePageUnderALowLimit) {
         args.insert(args.begin() + 1, threads.begin(), threads.end());
         const Ran ran = Quellspur(args, temp.Path(), {}, {}, LimitOpenFilesTo64);
         EXPECT_TRUE(ran.out == expected);
-        EXPECT_EQ(ran.err, "対象ファイル=3000 : 感染=3000\n");
+        EXPECT_EQ(ran.err, "対象ファイル=3001 : 感染=3000\n");
         EXPECT_EQ(ran.status, 1);
     }
 }
