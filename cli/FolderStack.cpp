@@ -103,7 +103,10 @@ std::shared_ptr<const Folder> FolderStack::Reopen(size_t level, Failure& failure
     std::shared_ptr<const Folder> above;
     while (!above && from > 0) {
         --from;
-        above = levels_[from].held ? levels_[from].held : levels_[from].last.lock();
+        above = levels_[from].held;
+        // Still open for a job: held again, so that the stack never holds
+        // more than its share while it waits for room in the budget.
+        if (!above && (above = levels_[from].last.lock())) Hold(from, above);
     }
     for (size_t at = from + 1; at <= level; ++at) {
         const Level& next = levels_[at];

@@ -64,7 +64,8 @@ class TreeWalk {
         : rules_(rules),
           progress_(progress),
           take_(take),
-          budget_(FolderBudget::Make(rules.openFolders)),
+          // The stack's own share must leave room for one more folder.
+          budget_(FolderBudget::Make(std::max<size_t>(rules.openFolders, 4))),
           stack_(budget_, std::min(kHeldFolders, rules.openFolders / 2)) {}
 
     void WalkPath(const std::string& path) {
