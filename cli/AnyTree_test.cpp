@@ -1,7 +1,6 @@
 // The program on trees that anyone who may write into a site can shape: any
 // depth, any number of folders, a low open-file limit, special files.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -12,11 +11,10 @@
 
 namespace {
 
+using namespace cli_test;
+
 // As `ulimit -n 64` does: both limits, so the program cannot raise its own.
-void LimitOpenFilesTo64() {
-    const rlimit limit{64, 64};
-    setrlimit(RLIMIT_NOFILE, &limit);
-}
+const std::vector<std::string> kOpenFiles64 = {"prlimit", "--nofile=64", "--"};
 
 // Deeper than any path the system can name at once, under a limit far below
 // the depth: pages before the descent, at the bottom and after the ascent.
@@ -45,7 +43,7 @@ TEST(AnyTree, ChainOfTwentyThousandFoldersUnderALowLimit) {
     };
     for (const auto& run : runs) {
         SCOPED_TRACE(run.args[0]);
-        const Ran ran = Quellspur(run.args, temp.Path(), {}, {}, LimitOpenFilesTo64);
+        const Ran ran = Quellspur(run.args, temp.Path(), {}, kOpenFiles64);
         EXPECT_TRUE(ran.out == run.out) << ran.out.substr(0, 200);
         EXPECT_EQ(ran.err.find("quellspur:"), std::string::npos) << ran.err.substr(0, 300);
         EXPECT_EQ(ran.status, run.status);
@@ -70,7 +68,7 @@ TEST(AnyTree, ThreeThousandFoldersOfOnePageUnderALowLimit) {
         SCOPED_TRACE(threads.empty() ? "default threads" : threads[0]);
         std::vector<std::string> args = {"check", "site"};
         args.insert(args.begin() + 1, threads.begin(), threads.end());
-        const Ran ran = Quellspur(args, temp.Path(), {}, {}, LimitOpenFilesTo64);
+        const Ran ran = Quellspur(args, temp.Path(), {}, kOpenFiles64);
         EXPECT_TRUE(ran.out == expected);
         EXPECT_EQ(ran.err, "対象ファイル=3001 : 感染=3000\n");
         EXPECT_EQ(ran.status, 1);

@@ -1,4 +1,4 @@
-// Running the program and making its fixture trees.
+// Running the built quellspur in tests.
 #include "cli/CliFixtures_test.h"
 
 #include <fcntl.h>
@@ -6,12 +6,65 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
 #include "cli/Fd.h"
 #include "engine/TestLayouts.h"
+
+namespace cli_test {
+
+pid_t StartQuellspur(const std::vector<std::string>& args, const fs::path& folder,
+                     const std::vector<std::string>& env, const Streams& streams,
+                     const std::vector<std::string>& prefix) {
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    if (chdir(folder.c_str()) != 0) _exit(127);
+    const int fds[] = {streams.in, streams.out, streams.err};
+    for (int target = 0; target < 3; ++target) {
+        if (fds[target] == kClosed) close(target);
+        if (fds[target] >= 0 && dup2(fds[target], target) < 0) _exit(127);
+    }
+    // The test's other descriptors (pipes it holds open) are not the child's.
+    for (int fd = 3; fd < 1024; ++fd) close(fd);
+    for (const auto& entry : env) {
+        if (entry.find('=') == std::string::npos)
+            unsetenv(entry.c_str());
+        else
+            putenv(const_cast<char*>(entry.c_str()));
+    }
+    std::vector<std::string> all = prefix;
+    all.push_back(QS_QUELLSPUR);
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& arg : all) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+}
+
+int WaitFor(pid_t pid) {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+Ran Quellspur(const std::vector<std::string>& args, const fs::path& folder,
+              const std::vector<std::string>& env, const std::vector<std::string>& prefix) {
+    const fs::path out = folder / ".out", err = folder / ".err";
+    const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const pid_t pid = StartQuellspur(args, folder, env, {-1, o, e}, prefix);
+    close(o);
+    close(e);
+    Ran run{WaitFor(pid), ReadFile(out), ReadFile(err)};
+    fs::remove(out);
+    fs::remove(err);
+    return run;
+}
 
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -25,35 +78,15 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-Ran Quellspur(const std::vector<std::string>& args, const fs::path& folder,
-              const std::vector<std::string>& env, const std::vector<std::string>& prefix,
-              const std::function<void()>& inChild) {
-    const fs::path out = folder / ".out", err = folder / ".err";
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(folder.c_str()) != 0) _exit(127);
-        const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(o, 1);
-        dup2(e, 2);
-        for (const auto& entry : env) putenv(const_cast<char*>(entry.c_str()));
-        if (inChild) inChild();
-        std::vector<std::string> all = prefix;
-        all.push_back(QS_QUELLSPUR);
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (auto& arg : all) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    Ran run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(out), ReadFile(err)};
-    fs::remove(out);
-    fs::remove(err);
-    return run;
+std::map<std::string, std::string> Files(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file() && !entry.is_symlink())
+            files[fs::relative(entry.path(), folder).string()] = ReadFile(entry.path());
+    return files;
 }
+
+std::string Infected() { return layouts::Text(layouts::BareScript()); }
 
 TempFolder::TempFolder() {
     char name[] = "/tmp/quellspur-test-XXXXXX";
@@ -66,16 +99,6 @@ TempFolder::~TempFolder() {
     const std::string command = "rm -rf '" + path_.string() + "'";
     if (std::system(command.c_str()) != 0) fs::remove_all(path_);
 }
-
-std::map<std::string, std::string> Files(const fs::path& folder) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder))
-        if (entry.is_regular_file() && !entry.is_symlink())
-            files[fs::relative(entry.path(), folder).string()] = ReadFile(entry.path());
-    return files;
-}
-
-std::string Infected() { return layouts::Text(layouts::BareScript()); }
 
 void MakeChain(const fs::path& top, int depth, const std::string& name,
                const std::function<void(int folderFd, int level)>& inEach) {
@@ -102,3 +125,5 @@ int OpenDescriptors() {
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) ++count;
     return count - 1;  // not the one that listed them
 }
+
+}  // namespace cli_test

@@ -8,6 +8,7 @@
 
 namespace {
 
+using namespace cli_test;
 using namespace std::string_literals;
 
 TEST(Quellspur, CleansEachLayoutOfAFileGivenByName) {
@@ -121,7 +122,7 @@ TEST(Quellspur, ExitStatusesAndBadCommandLines) {
         std::vector<std::string> args;
         int status;
         std::string firstErrorLine;  // empty: not looked at
-        bool usage = false;          // the usage follows the error
+        bool usage = false;          // the pointer to --help follows the error
     };
     const StatusCase cases[] = {
         {{"check", "clean"}, 0, ""},
@@ -132,19 +133,16 @@ TEST(Quellspur, ExitStatusesAndBadCommandLines) {
         {{"clean", "--dry-run", "infected"}, 1, ""},
         {{"clean", "--no-backup", "infected"}, 0, ""},
         {{"clean", "--no-backup", "infected"}, 0, ""},  // nothing left to clean
-        {{}, 2, "quellspur: missing command: check or clean", true},
+        {{}, 2, "quellspur: missing command: check, clean or restore", true},
         {{"scan", "clean"}, 2, "quellspur: unknown command 'scan'", true},
         {{"check"}, 2, "quellspur: missing PATH", true},
         {{"check", "--bogus", "clean"}, 2, "quellspur: unknown option '--bogus'", true},
         {{"check", "-j", "0", "clean"},
          2,
-         "quellspur: -j needs a number from 1 to 1024, not '0'",
+         "quellspur: --jobs needs a number from 1 to 1024, not '0'",
          true},
-        {{"check", "clean", "-j"}, 2, "quellspur: -j needs a value", true},
-        {{"check", "--dry-run", "clean"},
-         2,
-         "quellspur: --no-backup, --dry-run and --quarantine belong to clean",
-         true},
+        {{"check", "clean", "-j"}, 2, "quellspur: option '-j' needs a value", true},
+        {{"check", "--dry-run", "clean"}, 2, "quellspur: check does not take --dry-run", true},
     };
     const TempFolder temp;
     WriteFile(temp.Path() / "clean" / "page.htm", "<p>clean</p>\r\n");
@@ -158,8 +156,11 @@ TEST(Quellspur, ExitStatusesAndBadCommandLines) {
         if (!c.firstErrorLine.empty()) {
             EXPECT_EQ(run.err.substr(0, run.err.find('\n')), c.firstErrorLine);
         }
-        EXPECT_EQ(run.err.find("usage: quellspur check") != std::string::npos, c.usage);
+        // A usage error is short: the message and where to read more.
+        const std::string hint = "Try 'quellspur --help' for more information.\n";
+        EXPECT_EQ(run.err.find(hint) != std::string::npos, c.usage);
         if (c.usage) {
+            EXPECT_EQ(run.err, c.firstErrorLine + "\n" + hint);
             EXPECT_EQ(run.out, "");
         }
     }

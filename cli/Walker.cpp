@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr off_t kSmallFileSize = 10240;
 // Beyond this many folders of its own, the walk gains little from holding more.
 constexpr size_t kHeldFolders = 32;
 
@@ -30,6 +29,8 @@ struct Listing {
     std::vector<Entry> entries;
     size_t next = 0;
 };
+
+bool IsSmall(const struct stat& st) { return static_cast<uint64_t>(st.st_size) <= kSmallFileSize; }
 
 using FileId = std::pair<dev_t, ino_t>;
 
@@ -96,7 +97,7 @@ class TreeWalk {
         const std::string name = BaseName(realPath);
         // Already a target of a folder walked before, or given before.
         const bool walked =
-            visited_.FolderWalked(folderStat) && (!rules_.skipSmall || st.st_size > kSmallFileSize);
+            visited_.FolderWalked(folderStat) && (!rules_.skipSmall || !IsSmall(st));
         if (!visited_.AddFile(*folder, name) || walked) return;
         Target(folder, name, given);
     }
@@ -210,7 +211,7 @@ class TreeWalk {
             }
             case DT_REG:
                 if (!IsTargetName(entry.name)) return;
-                if (rules_.skipSmall && st.st_size <= kSmallFileSize) return;
+                if (rules_.skipSmall && IsSmall(st)) return;
                 if (visited_.HasFile(*folder, entry.name)) return;
                 return Target(folder, entry.name, shown());
             default:

@@ -16,6 +16,8 @@
 
 namespace {
 
+using namespace cli_test;
+
 struct Walked {
     std::vector<std::string> lines;  // "path" of a target, "path: error" of an error
     int mostDescriptors = 0;         // open in this process while a job was taken
