@@ -8,6 +8,7 @@
 #include "cli/Disinfect.h"
 #include "cli/FileCheck.h"
 #include "cli/Names.h"
+#include "cli/Replace.h"
 #include "cli/Texts.h"
 
 namespace {
@@ -58,6 +59,9 @@ Result Handler::Handle(const Job& job, std::span<char> buffer) const {
         return result;
     }
     if (score.score == 0) {
+        // A page changed by its owner since a run was killed while cleaning it.
+        if (options_.command == Command::Clean && !options_.dryRun)
+            RemoveCleaningLeftover(job.folder->fd.Get(), job.name);
         result.lines.push_back({job.Path(), 0, texts::kClean, {}, false});
         return result;
     }
@@ -79,17 +83,24 @@ Result Handler::Handle(const Job& job, std::span<char> buffer) const {
 }
 
 // An infected folder template is not cleaned but moved away, after the
-// desktop.ini beside it, whose line comes first.
+// desktop.ini beside it, whose line comes first. The template is what every
+// run looks for, so it stays while its desktop.ini cannot be moved: the next
+// run then finds both again.
 void Handler::RemoveTemplate(const Job& job, Result& result) const {
     const Folder& folder = *job.folder;
+    std::string reason;
     if (const std::string ini = DesktopIniIn(folder.fd.Get()); !ini.empty()) {
-        std::string reason;
         const bool gone = Dispose(folder, ini, reason);
         result.lines.push_back({JoinPath(folder.Path(), ini), -1,
                                 gone ? texts::kDeleted : texts::kDeleteFailed, reason});
         ++(gone ? result.counts.deleted : result.counts.failed);
+        if (!gone) {
+            result.lines.push_back({job.Path(), -1, texts::kDeleteFailed,
+                                    "kept, as the desktop.ini beside it could not be moved"});
+            ++result.counts.failed;
+            return;
+        }
     }
-    std::string reason;
     const bool gone = Dispose(folder, job.name, reason);
     result.lines.push_back({job.Path(), -1, gone ? texts::kDeleted : texts::kDeleteFailed, reason});
     ++(gone ? result.counts.deleted : result.counts.failed);
