@@ -34,13 +34,18 @@ constexpr std::size_t kReach = kExecute.size() - 1;
 
 // The bit of the signature that starts at pos and ends inside bytes, or 0.
 unsigned SignatureAt(std::string_view bytes, std::size_t pos) {
-    const std::string_view rest = bytes.substr(pos);
-    switch (rest.front()) {
+    const char* const at = bytes.data() + pos;
+    const std::size_t left = bytes.size() - pos;
+    // Each length is a constant here, so the compiler compares in a few loads.
+    const auto is = [at, left](std::string_view signature) {
+        return left >= signature.size() && std::memcmp(at, signature.data(), signature.size()) == 0;
+    };
+    switch (*at) {
         case kKjStart.front():
-            return rest.starts_with(kKjStart) ? 1 : 0;
+            return is(kKjStart) ? 1 : 0;
         case kExeString.front():
-            if (rest.starts_with(kExeString)) return 2;
-            return rest.starts_with(kExecute) ? 4 : 0;
+            if (is(kExeString)) return 2;
+            return is(kExecute) ? 4 : 0;
         default:
             return 0;
     }
@@ -50,7 +55,9 @@ unsigned SignatureAt(std::string_view bytes, std::size_t pos) {
 // or npos when the bytes ran out or all three signatures are found.
 std::size_t ScanPortable(std::string_view bytes, std::size_t pos, unsigned& found) {
     for (; pos < bytes.size(); ++pos) {
-        if (bytes[pos] == '\0') return pos;
+        const char c = bytes[pos];
+        if (c == '\0') return pos;
+        if (c != kKjStart.front() && c != kExeString.front()) continue;
         found |= SignatureAt(bytes, pos);
         if (found == kAll) return std::string_view::npos;
     }
@@ -191,7 +198,9 @@ void InfectionScanner::KeepTail(std::string_view bytes) {
 
 bool InfectionScanner::Feed(std::string_view bytes) {
     if (Final()) return false;
-    if (tailSize_ > 0 && !bytes.empty()) {
+    // An empty view may carry no address at all, which memcpy must not see.
+    if (bytes.empty()) return true;
+    if (tailSize_ > 0) {
         // A signature that began in the last bytes of what came before: every
         // one of them that did not end there stands in the kept tail.
         char joined[2 * kOverlap];
