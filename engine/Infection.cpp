@@ -4,9 +4,10 @@
 // first NUL finds what a search of the file's joined lines finds. The bytes are
 // read once. On x86-64 a vector pass looks for the NUL and for candidates
 // together: a byte that is a signature's first byte while the byte where that
-// signature would end is its last byte. Those two bytes sit 9 to 17 apart, so
-// the words of ordinary text that merely begin like a signature ("Ex...",
-// "KJ") almost never pass, and each candidate that does is verified.
+// signature would end is its last byte ('K' and ')' 9 bytes on, 'E' and 'g' 8
+// on, 'E' and ')' 16 on). The words of ordinary text that merely begin like a
+// signature ("Ex...", "KJ") almost never pass, and each candidate that does is
+// verified.
 #include "engine/Infection.h"
 
 #include <algorithm>

@@ -23,7 +23,8 @@ ScanPath FastestScanPath();
 //   if (scanner.Score() > 0) ...
 class InfectionScanner {
   public:
-    // Tests and benchmarks pass each path that the processor has in turn.
+    // Tests and benchmarks pass each path in turn; a path that the processor
+    // does not have (ProcessorHas) would fault.
     explicit InfectionScanner(ScanPath path = FastestScanPath()) : path_(path) {}
 
     // Feeds the next bytes of the file. False once the score is final (the
