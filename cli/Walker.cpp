@@ -84,7 +84,7 @@ class TreeWalk {
         if (!S_ISREG(st.st_mode)) return Error(path, "not a file or folder");
         // A file given by name is checked when its name is a target's,
         // whatever its size, like a file dropped on the window.
-        if (!IsTargetName(BaseName(path))) return;
+        if (!IsTargetOrBackupName(BaseName(path))) return;
         // The folder of the file itself, so that a link given by name
         // leads to the file it names and is never replaced by a cleaning.
         char* real = realpath(path.c_str(), nullptr);
@@ -179,14 +179,14 @@ class TreeWalk {
                 return WalkFolder(OpenedFolder(std::move(fd), path(), st), st);
             }
             case DT_REG:
-                if (!IsTargetName(entry.name)) return;
+                if (!IsTargetOrBackupName(entry.name)) return;
                 if (rules_.skipSmall && st.st_size <= kSmallFileSize) return;
                 if (visited_.HasFile(*folder, entry.name)) return;
                 return Target(folder, std::move(entry.name), path());
             case DT_LNK:
                 return;  // never followed, so never a target
             default:
-                if (IsTargetName(entry.name)) Error(path(), "not a regular file");
+                if (IsTargetOrBackupName(entry.name)) Error(path(), "not a regular file");
                 return;
         }
     }
