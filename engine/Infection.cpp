@@ -103,7 +103,8 @@ inline std::uint64_t Candidates16(const char* p) {
     return static_cast<std::uint16_t>(_mm_movemask_epi8(hits));
 }
 
-// Sixteen bytes a step; the filter reads kReach bytes beyond a step.
+// Four 16-byte blocks a round, then one block a step; the filter reads
+// kReach bytes beyond each.
 std::size_t ScanSse2(std::string_view bytes, std::size_t pos, unsigned& found) {
     const char* const data = bytes.data();
     std::size_t stop = 0;
@@ -143,11 +144,16 @@ __attribute__((target("avx2"))) std::size_t ScanAvx2(std::string_view bytes, uns
     const char* const data = bytes.data();
     std::size_t pos = 0;
     std::size_t stop = 0;
-    for (; pos + 64 + kReach <= bytes.size(); pos += 64) {
+    bool stopped = false;
+    for (; !stopped && pos + 64 + kReach <= bytes.size(); pos += 64) {
         const std::uint64_t mask = Candidates32(data + pos) | Candidates32(data + pos + 32) << 32;
-        if (mask != 0 && Verify(bytes, pos, mask, found, stop)) return stop;
+        stopped = mask != 0 && Verify(bytes, pos, mask, found, stop);
     }
-    return ScanSse2(bytes, pos, found);
+    // GCC leaves the upper halves of the registers in use on some ways out of
+    // this function; SSE code run with them in use is slowed on many Intel
+    // processors, here and in the caller.
+    _mm256_zeroupper();
+    return stopped ? stop : ScanSse2(bytes, pos, found);
 }
 #endif
 
