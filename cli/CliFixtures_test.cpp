@@ -1,6 +1,7 @@
 // Running the built quellspur in tests.
 #include "cli/CliFixtures_test.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -9,7 +10,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
+#include "cli/Fd.h"
 #include "engine/TestLayouts.h"
 
 namespace cli_test {
@@ -92,6 +95,84 @@ TempFolder::TempFolder() {
     chmod(path_.c_str(), 0755);
 }
 
-TempFolder::~TempFolder() { fs::remove_all(path_); }
+namespace {
+
+// Removes all but the folders of the open folder, and names those.
+std::vector<std::string> EmptyButFolders(int folderFd) {
+    std::vector<std::string> folders;
+    const int fd = openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = fd < 0 ? nullptr : fdopendir(fd);
+    if (!dir) throw std::runtime_error("cannot list a folder to remove");
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        struct stat st;
+        const bool folder =
+            entry->d_type == DT_DIR ||
+            (entry->d_type == DT_UNKNOWN &&
+             fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode));
+        if (folder)
+            folders.push_back(name);
+        else
+            unlinkat(folderFd, name.c_str(), 0);
+    }
+    closedir(dir);
+    return folders;
+}
+
+}  // namespace
+
+// A tree deeper than PATH_MAX is beyond std::filesystem, and `rm -rf` takes
+// a minute for 20,000 levels. This goes down and up through one descriptor,
+// opening ".." on the way up.
+TempFolder::~TempFolder() {
+    UniqueFd folder(open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    std::vector<std::vector<std::string>> pending;  // each level's folders left
+    std::vector<std::string> way;                   // the names from the top down
+    if (folder) pending.push_back(EmptyButFolders(folder.Get()));
+    while (!pending.empty()) {
+        if (!pending.back().empty()) {
+            way.push_back(std::move(pending.back().back()));
+            pending.back().pop_back();
+            folder = UniqueFd(openat(folder.Get(), way.back().c_str(),
+                                     O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (!folder) break;
+            pending.push_back(EmptyButFolders(folder.Get()));
+            continue;
+        }
+        pending.pop_back();
+        if (way.empty()) break;
+        folder = UniqueFd(openat(folder.Get(), "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        unlinkat(folder.Get(), way.back().c_str(), AT_REMOVEDIR);
+        way.pop_back();
+    }
+    rmdir(path_.c_str());
+}
+
+void MakeChain(const fs::path& top, int depth, const std::string& name,
+               const std::function<void(int folderFd, int level)>& inEach) {
+    fs::create_directories(top);
+    UniqueFd folder(open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    for (int level = 1; level <= depth; ++level) {
+        if (!folder || mkdirat(folder.Get(), name.c_str(), 0755) != 0)
+            throw std::runtime_error("cannot make the chain below " + top.string());
+        folder = UniqueFd(openat(folder.Get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (folder && inEach) inEach(folder.Get(), level);
+    }
+}
+
+void WriteAt(int folderFd, const std::string& name, const std::string& bytes) {
+    const UniqueFd file(
+        openat(folderFd, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    if (!file ||
+        write(file.Get(), bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+        throw std::runtime_error("cannot write " + name);
+}
+
+int OpenDescriptors() {
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) ++count;
+    return count - 1;  // not the one that listed them
+}
 
 }  // namespace cli_test

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -53,7 +54,7 @@ std::map<std::string, std::string> Files(const fs::path& folder);
 std::string Infected();
 
 // A folder of the test's own, readable by everyone (a test runs a child as
-// another user), removed at the end.
+// another user), removed at the end, however deep its tree.
 class TempFolder {
   public:
     TempFolder();
@@ -65,5 +66,17 @@ class TempFolder {
   private:
     fs::path path_;
 };
+
+// Makes `depth` folders named `name`, each in the one before, below `top`,
+// however long the path grows, and calls `inEach` with each one's descriptor
+// and level (1 for the first).
+void MakeChain(const fs::path& top, int depth, const std::string& name,
+               const std::function<void(int folderFd, int level)>& inEach = {});
+
+// Writes a file relative to an open folder.
+void WriteAt(int folderFd, const std::string& name, const std::string& bytes);
+
+// The descriptors this process has open.
+int OpenDescriptors();
 
 }  // namespace cli_test

@@ -192,11 +192,10 @@ TEST(Quellspur, UnreadableFilesDoNotStopTheRun) {
     EXPECT_EQ(run.out, "site/a.htm -> 感染\nsite/c.htm -> 感染\n");
     EXPECT_EQ(run.err,
               "quellspur: site/b.htm: cannot open: Permission denied\n"
-              "quellspur: site/fifo.htm: not a regular file\n"
               "quellspur: site/locked: cannot open folder: Permission denied\n"
               "quellspur: site/dangling.htm: cannot access: No such file or directory\n"
               "対象ファイル=3 : 感染=2\n"
-              "quellspur: 4 errors\n");
+              "quellspur: 3 errors\n");
     EXPECT_EQ(run.status, 2);
 }
 
@@ -230,8 +229,9 @@ TEST(Quellspur, OverlappingPathsHandleEachFileOnce) {
     EXPECT_EQ(run.status, 0);
 }
 
-// Many folders and files, some infected, some errors: the same output in the
-// same order whatever the number of threads.
+// Many folders and files, some infected, some FIFOs that are passed over,
+// errors between the paths: the same output in the same order whatever the
+// number of threads.
 TEST(Quellspur, SameOutputAtOneAndEightThreads) {
     const TempFolder temp;
     const fs::path site = temp.Path() / "site";
@@ -251,8 +251,8 @@ TEST(Quellspur, SameOutputAtOneAndEightThreads) {
           std::vector<std::string>{"clean", "--dry-run", "-v"},
           std::vector<std::string>{"check", "--json", "-v"}}) {
         auto one = args, eight = args;
-        one.insert(one.end(), {"-j1", "site"});
-        eight.insert(eight.end(), {"-j8", "site"});
+        one.insert(one.end(), {"-j1", "site/d3", "missing", "site", "site/d5/5/nowhere.htm"});
+        eight.insert(eight.end(), {"-j8", "site/d3", "missing", "site", "site/d5/5/nowhere.htm"});
         const Ran a = Quellspur(one, temp.Path());
         const Ran b = Quellspur(eight, temp.Path());
         EXPECT_TRUE(a.out == b.out);

@@ -46,7 +46,7 @@ std::string DesktopIniIn(int folderFd) {
 Result Handler::Handle(const Job& job, std::span<char> buffer) const {
     Result result;
     if (!job.folder) {
-        result.lines.push_back({job.path, -1, nullptr, job.error});
+        result.lines.push_back({job.Path(), -1, nullptr, job.error});
         result.counts.errors = 1;
         return result;
     }
@@ -54,7 +54,7 @@ Result Handler::Handle(const Job& job, std::span<char> buffer) const {
     const FileScore score =
         ScoreFile(job.folder->fd.Get(), job.name, job.folder->shortReadEnds, buffer, progress_);
     if (!score.error.empty()) {
-        result.lines.push_back({job.path, -1, nullptr, score.error});
+        result.lines.push_back({job.Path(), -1, nullptr, score.error});
         result.counts.errors = 1;
         return result;
     }
@@ -62,25 +62,25 @@ Result Handler::Handle(const Job& job, std::span<char> buffer) const {
         // A page changed by its owner since a run was killed while cleaning it.
         if (options_.command == Command::Clean && !options_.dryRun)
             RemoveCleaningLeftover(job.folder->fd.Get(), job.name);
-        result.lines.push_back({job.path, 0, texts::kClean, {}, false});
+        result.lines.push_back({job.Path(), 0, texts::kClean, {}, false});
         return result;
     }
     progress_.infected.fetch_add(1, std::memory_order_relaxed);
     result.counts.infected = 1;
     if (options_.command == Command::Check) {
-        result.lines.push_back({job.path, score.score, texts::kInfected, {}});
+        result.lines.push_back({job.Path(), score.score, texts::kInfected, {}});
     } else if (IsFolderTemplateName(job.name)) {
         RemoveTemplate(job, result);
         result.lines.back().score = score.score;
     } else if (IsBackupName(job.name)) {
         // A copy of an infected page is not cleaned but taken out of the tree:
         // it is an original that someone kept, and a web server serves it.
-        MoveAway(*job.folder, job.name, job.path, result);
+        MoveAway(*job.folder, job.name, job.Path(), result);
         result.lines.back().score = score.score;
     } else {
         const Verdict verdict =
             DisinfectPage(job.folder->fd.Get(), job.name, *backup_, options_.dryRun);
-        result.lines.push_back({job.path, score.score, verdict.word, verdict.reason});
+        result.lines.push_back({job.Path(), score.score, verdict.word, verdict.reason});
         (texts::SameWord(verdict.word, texts::kRemoved) ? result.counts.removed
                                                         : result.counts.failed) = 1;
     }
@@ -94,14 +94,14 @@ Result Handler::Handle(const Job& job, std::span<char> buffer) const {
 void Handler::RemoveTemplate(const Job& job, Result& result) const {
     const Folder& folder = *job.folder;
     if (const std::string ini = DesktopIniIn(folder.fd.Get()); !ini.empty()) {
-        if (!MoveAway(folder, ini, JoinPath(folder.path, ini), result)) {
-            result.lines.push_back({job.path, -1, texts::kDeleteFailed,
+        if (!MoveAway(folder, ini, JoinPath(folder.Path(), ini), result)) {
+            result.lines.push_back({job.Path(), -1, texts::kDeleteFailed,
                                     "kept, as the desktop.ini beside it could not be moved"});
             ++result.counts.failed;
             return;
         }
     }
-    MoveAway(folder, job.name, job.path, result);
+    MoveAway(folder, job.name, job.Path(), result);
 }
 
 bool Handler::MoveAway(const Folder& folder, const std::string& name, const std::string& path,

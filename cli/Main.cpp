@@ -1,7 +1,6 @@
 // quellspur: checks and cleans web pages and scripts of the Redlof.A virus on
 // the command line, with the window's rules and byte-identical results.
 #include <fcntl.h>
-#include <sys/resource.h>
 
 #include <cerrno>
 #include <csignal>
@@ -14,6 +13,7 @@
 #include <thread>
 
 #include "cli/Console.h"
+#include "cli/Descriptors.h"
 #include "cli/Disposal.h"
 #include "cli/Escape.h"
 #include "cli/Fd.h"
@@ -32,16 +32,6 @@
 #include "cli/Walker.h"
 
 namespace {
-
-// Every open folder on the walk's way down holds a descriptor, and so does
-// each job waiting in the pipeline.
-void RaiseOpenFileLimit() {
-    rlimit limit;
-    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
-        limit.rlim_cur = limit.rlim_max;
-        setrlimit(RLIMIT_NOFILE, &limit);
-    }
-}
 
 // A standard descriptor that was closed (`quellspur ... >&-`) would be
 // the number of the next file opened, and the lines would be written into
@@ -157,20 +147,24 @@ int Run(const Options& options, Console& console) {
     Progress progress;
     WalkRules rules;
     rules.skipSmall = options.skipSmall;
-    const int threads = options.jobs > 0
-                            ? options.jobs
-                            : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     {
         const ProgressLine line(progress, console, ProgressLine::Wanted(options.progress));
         std::vector<std::string> paths = options.paths;
         if (!options.filesFrom.empty() && !ReadFilesFrom(options, paths, console)) return 2;
         Keepers keepers;
         if (!keepers.Open(options, paths, rules, console)) return 2;
+        // The open-file limit, whatever it is, bounds the threads and the
+        // folders open; what the store holds open by now is counted.
+        const int threadsWanted =
+            options.jobs > 0 ? options.jobs
+                             : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+        const DescriptorPlan plan = PlanDescriptors(threadsWanted);
+        rules.openFolders = plan.folders;
         const Handler handler(options, keepers.ForPages(options), keepers.ForMoved(), progress);
         // Once a stop is asked for, no file is started: the walk's jobs are
         // dropped, and so are those that wait in the pipeline.
         Pipeline pipeline(
-            threads,
+            plan.threads,
             [&](const Job& job, std::span<char> buffer) {
                 return StopRequested() ? Result{} : handler.Handle(job, buffer);
             },
@@ -213,7 +207,6 @@ int main(int argc, char** argv) {
     if (options.help) return CheckedStatus(console, Show(kHelp, console), true);
     if (options.version)
         return CheckedStatus(console, Show("quellspur " QS_VERSION "\n", console), true);
-    RaiseOpenFileLimit();
     const int status = Run(options, console);
     std::lock_guard lock(console.mutex);
     return CheckedStatus(console, status, options.command == Command::Check);
