@@ -13,4 +13,5 @@ enum class FileVerdict {
     Deleted,       // moved away whole: a folder template or the desktop.ini beside it
     DeleteFailed,  // could not be moved away
     Aborted,       // the window's disk removal ends at a template it cannot delete
+    Restored,      // an original put back in its place (the command line's restore)
 };

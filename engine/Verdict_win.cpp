@@ -30,6 +30,8 @@ const char* VerdictWord(FileVerdict verdict) {
             return "削除失敗";
         case FileVerdict::Aborted:
             return "処理中断";
+        case FileVerdict::Restored:
+            return "復元";
     }
     return "";
 }
