@@ -1,0 +1,120 @@
+// The walk and the disk removal down a chain of folders deeper than a call
+// stack per level could hold: this test program is linked with a small stack
+// (CMakeLists.txt), so a walk that takes stack for each level dies here
+// without a word, long before the bottom.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "platform/WidePath_win.h"
+#include "scan/DiskRemoval.h"
+#include "scan/FolderScanner.h"
+#include "scan/ScanFixtures_win_test.h"
+#include "scan/TestCommandHost.h"
+#include "tests/WideFixtures.h"
+
+namespace {
+
+// Under Wine a path ends at Linux's PATH_MAX (4096 bytes): 1,800 levels of
+// two characters leave room for the prefix and the page's temporary name at
+// the bottom.
+constexpr int kLevels = 1800;
+
+const std::wstring kRoot = L"C:\\qs_deep";
+const std::wstring kTop = L"C:\\qs_deep_top";
+
+// The folder `levels` down the chain.
+std::wstring Level(int levels) {
+    std::wstring path = kRoot;
+    for (int i = 0; i < levels; ++i) path += L"\\d";
+    return path;
+}
+
+// A chain of folders named d, with a page at some of its depths. Wine looks
+// a name that does not exist yet up one component at a time, which makes
+// each folder made at the bottom of a deep path cost as much as the whole
+// path; so the chain grows at its top instead, and every call names a short
+// path: a new folder is made beside the chain and the chain moved into it.
+class DeepWalk : public ::testing::Test {
+  protected:
+    TestCommandHost host;
+
+    void SetUp() override { RemoveChains(); }
+    void TearDown() override { RemoveChains(); }
+
+    // Pages by depth, the start folder's at 0.
+    static void MakeChain(const std::map<int, std::string>& pages) {
+        ASSERT_TRUE(CreateDirectoryW(kRoot.c_str(), nullptr));
+        for (int depth = kLevels;; --depth) {
+            if (const auto page = pages.find(depth); page != pages.end())
+                WriteTestFile(kRoot + L"\\page.htm", page->second);
+            if (depth == 0) return;
+            ASSERT_TRUE(CreateDirectoryW(kTop.c_str(), nullptr));
+            ASSERT_TRUE(MoveFileW(kRoot.c_str(), (kTop + L"\\d").c_str()));
+            ASSERT_TRUE(MoveFileW(kTop.c_str(), kRoot.c_str()));
+        }
+    }
+
+    // Takes a chain apart from its bottom, where the names exist; also
+    // what an earlier run that died left.
+    static void RemoveChains() {
+        for (const std::wstring& top : {kTop, kRoot}) {
+            std::wstring folder = top;
+            while (Exists(folder + L"\\d")) folder += L"\\d";
+            for (;;) {
+                for (const std::wstring& name : FolderNames(folder))
+                    DeleteFileW(ApiPath(folder + L"\\" + name).c_str());
+                RemoveDirectoryW(ApiPath(folder).c_str());
+                if (folder.size() == top.size()) break;
+                folder.resize(folder.size() - 2);
+            }
+            EXPECT_FALSE(Exists(top)) << AnsiFromWide(top);
+        }
+    }
+    static bool Exists(const std::wstring& path) {
+        return GetFileAttributesW(ApiPath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+    }
+};
+
+// Every folder of the chain is entered once, and the status of the deepest
+// counts every entry above it (".", ".." and "d" in each folder).
+TEST_F(DeepWalk, ListsThePageAtTheBottom) {
+    MakeChain({{kLevels, "<p>clean</p>\r\n"}});
+    const std::wstring bottom = Level(kLevels) + L"\\page.htm";
+    std::vector<std::wstring> found;
+    EXPECT_EQ(CollectFiles(host, found, kRoot, kTargets, true), 1);
+    EXPECT_EQ(found, std::vector<std::wstring>{bottom});
+    EXPECT_EQ(host.messagePasses, kLevels + 1);
+    ASSERT_GE(host.statuses.size(), 2u);
+    EXPECT_EQ(host.statuses[host.statuses.size() - 2],
+              "0 / " + std::to_string(3 * kLevels) + " : " + AnsiFromWide(Level(kLevels)));
+}
+
+TEST_F(DeepWalk, CleansTheInfectedPageAtTheBottom) {
+    MakeChain({{kLevels, WholePageSample()}});
+    const std::wstring bottom = Level(kLevels) + L"\\page.htm";
+    RemoveVirusFromFolder(host, kRoot, kTargets, L"C:\\NOWHERE\\Web\\FOLDER.HTT");
+    EXPECT_EQ(host.statuses.back(), "対象ファイル=1 : 感染=1 : 駆除=1 : 削除=0 : 失敗=0");
+    EXPECT_EQ(ReadTestFile(bottom), "<p>after</p>\r\n");
+    EXPECT_EQ(ReadTestFile(bottom + L"_Redlof"), WholePageSample());
+    EXPECT_EQ(FolderNames(Level(kLevels)),
+              (std::vector<std::wstring>{L"page.htm", L"page.htm_Redlof"}));
+}
+
+// A stop seen deep down leaves that folder and every one below it unlisted;
+// every folder still open above it finishes, its page included.
+TEST_F(DeepWalk, StopSeenDeepDownUnwindsEveryLevel) {
+    MakeChain({{kLevels / 4, "<p>above</p>\r\n"}, {3 * kLevels / 4, "<p>below</p>\r\n"}});
+    const std::wstring above = Level(kLevels / 4) + L"\\page.htm";
+    const std::string stopAt = AnsiFromWide(Level(kLevels / 2));
+    host.onProcessMessages = [&] {
+        if (host.statuses.back().ends_with(" : " + stopAt)) host.stopRequested = true;
+    };
+    std::vector<std::wstring> found;
+    EXPECT_EQ(CollectFiles(host, found, kRoot, kTargets, true), 1);
+    EXPECT_EQ(found, std::vector<std::wstring>{above});
+    EXPECT_EQ(host.messagePasses, kLevels / 2 + 1);
+    EXPECT_EQ(host.statuses.back(), "1のファイル");
+}
+
+}  // namespace
