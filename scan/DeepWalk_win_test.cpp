@@ -1,9 +1,10 @@
-// The walk and the disk removal down a chain of folders deeper than a call
-// stack per level could hold: this test program is linked with a small stack
-// (CMakeLists.txt), so a walk that takes stack for each level dies here
-// without a word, long before the bottom.
+// The walk and the disk removal down a chain of folders, run on a stack of
+// 128 KiB: a walk that takes stack for each level dies there without a word,
+// long before the bottom.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <map>
 
 #include "platform/WidePath_win.h"
@@ -15,10 +16,25 @@
 
 namespace {
 
-// Under Wine a path ends at Linux's PATH_MAX (4096 bytes): 1,800 levels of
-// two characters leave room for the prefix and the page's temporary name at
-// the bottom.
-constexpr int kLevels = 1800;
+// A walk that took stack for each level died before the bottom of this
+// chain on this stack. Deeper chains cost Wine time as the cube of the
+// depth: on each open its server looks at every folder along the path.
+constexpr int kLevels = 600;
+constexpr std::uintptr_t kStackSize = 128 * 1024;
+
+// Runs the work with only kStackSize of the thread's stack left below it.
+// Wine gives every thread and fiber at least 1 MiB, whatever size the
+// program asks for, so the rest is taken up first.
+void OnSmallStack(const std::function<void()>& work) {
+    MEMORY_BASIC_INFORMATION stack{};
+    ASSERT_NE(VirtualQuery(&stack, &stack, sizeof stack), 0u);
+    const auto here = reinterpret_cast<std::uintptr_t>(&stack);
+    const auto bottom = reinterpret_cast<std::uintptr_t>(stack.AllocationBase);
+    ASSERT_GT(here - bottom, 2 * kStackSize);
+    volatile char* const taken = static_cast<char*>(__builtin_alloca(here - bottom - kStackSize));
+    taken[0] = 0;
+    work();
+}
 
 const std::wstring kRoot = L"C:\\qs_deep";
 const std::wstring kTop = L"C:\\qs_deep_top";
@@ -30,11 +46,10 @@ std::wstring Level(int levels) {
     return path;
 }
 
-// A chain of folders named d, with a page at some of its depths. Wine looks
-// a name that does not exist yet up one component at a time, which makes
-// each folder made at the bottom of a deep path cost as much as the whole
-// path; so the chain grows at its top instead, and every call names a short
-// path: a new folder is made beside the chain and the chain moved into it.
+// A chain of folders named d, with a page at some of its depths. Made from
+// the top down, each new folder would cost an open of the whole path; so
+// the chain grows at its top instead, and every call names a short path: a
+// new folder is made beside the chain and the chain moved into it.
 class DeepWalk : public ::testing::Test {
   protected:
     TestCommandHost host;
@@ -82,7 +97,9 @@ TEST_F(DeepWalk, ListsThePageAtTheBottom) {
     MakeChain({{kLevels, "<p>clean</p>\r\n"}});
     const std::wstring bottom = Level(kLevels) + L"\\page.htm";
     std::vector<std::wstring> found;
-    EXPECT_EQ(CollectFiles(host, found, kRoot, kTargets, true), 1);
+    int listed = 0;
+    OnSmallStack([&] { listed = CollectFiles(host, found, kRoot, kTargets, true); });
+    EXPECT_EQ(listed, 1);
     EXPECT_EQ(found, std::vector<std::wstring>{bottom});
     EXPECT_EQ(host.messagePasses, kLevels + 1);
     ASSERT_GE(host.statuses.size(), 2u);
@@ -93,7 +110,8 @@ TEST_F(DeepWalk, ListsThePageAtTheBottom) {
 TEST_F(DeepWalk, CleansTheInfectedPageAtTheBottom) {
     MakeChain({{kLevels, WholePageSample()}});
     const std::wstring bottom = Level(kLevels) + L"\\page.htm";
-    RemoveVirusFromFolder(host, kRoot, kTargets, L"C:\\NOWHERE\\Web\\FOLDER.HTT");
+    OnSmallStack(
+        [&] { RemoveVirusFromFolder(host, kRoot, kTargets, L"C:\\NOWHERE\\Web\\FOLDER.HTT"); });
     EXPECT_EQ(host.statuses.back(), "対象ファイル=1 : 感染=1 : 駆除=1 : 削除=0 : 失敗=0");
     EXPECT_EQ(ReadTestFile(bottom), "<p>after</p>\r\n");
     EXPECT_EQ(ReadTestFile(bottom + L"_Redlof"), WholePageSample());
@@ -111,7 +129,9 @@ TEST_F(DeepWalk, StopSeenDeepDownUnwindsEveryLevel) {
         if (host.statuses.back().ends_with(" : " + stopAt)) host.stopRequested = true;
     };
     std::vector<std::wstring> found;
-    EXPECT_EQ(CollectFiles(host, found, kRoot, kTargets, true), 1);
+    int listed = 0;
+    OnSmallStack([&] { listed = CollectFiles(host, found, kRoot, kTargets, true); });
+    EXPECT_EQ(listed, 1);
     EXPECT_EQ(found, std::vector<std::wstring>{above});
     EXPECT_EQ(host.messagePasses, kLevels / 2 + 1);
     EXPECT_EQ(host.statuses.back(), "1のファイル");
