@@ -192,8 +192,8 @@ bool FolderWalk::Keeps(const WIN32_FIND_DATAW& entry) const {
     return HasTargetExtension(name, extensionList_);
 }
 
-// Decided when the walk comes to the folder at path_, as the folders before
-// it may have changed what it leads to.
+// Decided when the walk comes to the folder at path_: its mount point target
+// and its identity are read then, not while its parent's entries are read.
 bool FolderWalk::EntersReparseFolderAtPath(std::uint32_t tag) {
     return EntersReparseFolder(tag, tag == kMountPointTag ? MountPointTarget(path_) : L"") &&
            !LeadsBack();
