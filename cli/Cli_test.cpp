@@ -1,99 +1,15 @@
 // The program through its executable: outcomes, cleaned bytes, exit statuses.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
-#include <map>
-#include <sstream>
-
+#include "cli/CliFixtures_test.h"
 #include "engine/TestLayouts.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using namespace cli_test;
 using namespace std::string_literals;
-
-struct Ran {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-// Runs quellspur with the arguments, in `folder`, with extra environment
-// entries, optionally behind another program (`setpriv ...`).
-Ran Quellspur(const std::vector<std::string>& args, const fs::path& folder,
-              const std::vector<std::string>& env = {},
-              const std::vector<std::string>& prefix = {}) {
-    const fs::path out = folder / ".out", err = folder / ".err";
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(folder.c_str()) != 0) _exit(127);
-        const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(o, 1);
-        dup2(e, 2);
-        for (const auto& entry : env) putenv(const_cast<char*>(entry.c_str()));
-        std::vector<std::string> all = prefix;
-        all.push_back(QS_QUELLSPUR);
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (auto& arg : all) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    Ran run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(out), ReadFile(err)};
-    fs::remove(out);
-    fs::remove(err);
-    return run;
-}
-
-// A folder of the test's own, readable by everyone (a test runs a child as
-// another user), removed at the end.
-class TempFolder {
-  public:
-    TempFolder() {
-        char name[] = "/tmp/quellspur-test-XXXXXX";
-        path_ = mkdtemp(name);
-        chmod(path_.c_str(), 0755);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    ~TempFolder() { fs::remove_all(path_); }
-    const fs::path& Path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
-
-// Every regular file below the folder, by relative path, with its bytes.
-std::map<std::string, std::string> Files(const fs::path& folder) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder))
-        if (entry.is_regular_file() && !entry.is_symlink())
-            files[fs::relative(entry.path(), folder).string()] = ReadFile(entry.path());
-    return files;
-}
-
-std::string Infected() { return layouts::Text(layouts::BareScript()); }
 
 TEST(Quellspur, CleansEachLayoutOfAFileGivenByName) {
     using namespace layouts;
@@ -176,15 +92,18 @@ TEST(Quellspur, TreeCleanedAsTheGoldenFiles) {
 
     const Ran check = Quellspur({"check", "-j1", "site"}, temp.Path());
     EXPECT_EQ(check.out, kTreeCheck);
-    EXPECT_EQ(check.err, "対象ファイル=13 : 感染=12\n");
+    // The older backup taken.mht_Redlof is a target too, and clean.
+    EXPECT_EQ(check.err, "対象ファイル=14 : 感染=12\n");
     EXPECT_EQ(check.status, 1);
 
     const std::string xdg = "XDG_DATA_HOME=" + (temp.Path() / "xdg").string();
-    const Ran clean = Quellspur({"clean", "site"}, temp.Path(), {xdg});
+    // The window's layout, which desktop copies keep on request.
+    const Ran clean =
+        Quellspur({"clean", "--backup-beside", "--trash", "site"}, temp.Path(), {xdg});
     EXPECT_EQ(clean.out, kTreeClean);
     EXPECT_EQ(clean.err,
               "quellspur: site/odd.php: not in a layout that can be cleaned\n"
-              "対象ファイル=13 : 感染=12 : 駆除=9 : 削除=3 : 失敗=1\n");
+              "対象ファイル=14 : 感染=12 : 駆除=9 : 削除=3 : 失敗=1\n");
     EXPECT_EQ(clean.status, 1);
     EXPECT_EQ(Files(site), Files(fs::path(QS_TESTDATA) / "cleaned"));
 
@@ -206,7 +125,7 @@ TEST(Quellspur, ExitStatusesAndBadCommandLines) {
         std::vector<std::string> args;
         int status;
         std::string firstErrorLine;  // empty: not looked at
-        bool usage = false;          // the usage follows the error
+        bool usage = false;          // the pointer to --help follows the error
     };
     const StatusCase cases[] = {
         {{"check", "clean"}, 0, ""},
@@ -217,19 +136,16 @@ TEST(Quellspur, ExitStatusesAndBadCommandLines) {
         {{"clean", "--dry-run", "infected"}, 1, ""},
         {{"clean", "--no-backup", "infected"}, 0, ""},
         {{"clean", "--no-backup", "infected"}, 0, ""},  // nothing left to clean
-        {{}, 2, "quellspur: missing command: check or clean", true},
+        {{}, 2, "quellspur: missing command: check, clean or restore", true},
         {{"scan", "clean"}, 2, "quellspur: unknown command 'scan'", true},
         {{"check"}, 2, "quellspur: missing PATH", true},
         {{"check", "--bogus", "clean"}, 2, "quellspur: unknown option '--bogus'", true},
         {{"check", "-j", "0", "clean"},
          2,
-         "quellspur: -j needs a number from 1 to 1024, not '0'",
+         "quellspur: --jobs needs a number from 1 to 1024, not '0'",
          true},
-        {{"check", "clean", "-j"}, 2, "quellspur: -j needs a value", true},
-        {{"check", "--dry-run", "clean"},
-         2,
-         "quellspur: --no-backup, --dry-run and --quarantine belong to clean",
-         true},
+        {{"check", "clean", "-j"}, 2, "quellspur: option '-j' needs a value", true},
+        {{"check", "--dry-run", "clean"}, 2, "quellspur: check does not take --dry-run", true},
     };
     const TempFolder temp;
     WriteFile(temp.Path() / "clean" / "page.htm", "<p>clean</p>\r\n");
@@ -243,8 +159,11 @@ TEST(Quellspur, ExitStatusesAndBadCommandLines) {
         if (!c.firstErrorLine.empty()) {
             EXPECT_EQ(run.err.substr(0, run.err.find('\n')), c.firstErrorLine);
         }
-        EXPECT_EQ(run.err.find("usage: quellspur check") != std::string::npos, c.usage);
+        // A usage error is short: the message and where to read more.
+        const std::string hint = "Try 'quellspur --help' for more information.\n";
+        EXPECT_EQ(run.err.find(hint) != std::string::npos, c.usage);
         if (c.usage) {
+            EXPECT_EQ(run.err, c.firstErrorLine + "\n" + hint);
             EXPECT_EQ(run.out, "");
         }
     }
@@ -273,11 +192,10 @@ TEST(Quellspur, UnreadableFilesDoNotStopTheRun) {
     EXPECT_EQ(run.out, "site/a.htm -> 感染\nsite/c.htm -> 感染\n");
     EXPECT_EQ(run.err,
               "quellspur: site/b.htm: cannot open: Permission denied\n"
-              "quellspur: site/fifo.htm: not a regular file\n"
               "quellspur: site/locked: cannot open folder: Permission denied\n"
               "quellspur: site/dangling.htm: cannot access: No such file or directory\n"
               "対象ファイル=3 : 感染=2\n"
-              "quellspur: 4 errors\n");
+              "quellspur: 3 errors\n");
     EXPECT_EQ(run.status, 2);
 }
 
@@ -304,14 +222,16 @@ TEST(Quellspur, OverlappingPathsHandleEachFileOnce) {
     const TempFolder temp;
     WriteFile(temp.Path() / "site" / "sub" / "a.htm", Infected());
     WriteFile(temp.Path() / "site" / "b.htm", Infected());
-    const Ran run =
-        Quellspur({"clean", "-j8", "site/sub", "site/b.htm", "./site", "site/b.htm"}, temp.Path());
+    const Ran run = Quellspur(
+        {"clean", "--store=store", "-j8", "site/sub", "site/b.htm", "./site", "site/b.htm"},
+        temp.Path());
     EXPECT_EQ(run.out, "site/sub/a.htm -> 駆除\nsite/b.htm -> 駆除\n");
     EXPECT_EQ(run.status, 0);
 }
 
-// Many folders and files, some infected, some errors: the same output in the
-// same order whatever the number of threads.
+// Many folders and files, some infected, some FIFOs that are passed over,
+// errors between the paths: the same output in the same order whatever the
+// number of threads.
 TEST(Quellspur, SameOutputAtOneAndEightThreads) {
     const TempFolder temp;
     const fs::path site = temp.Path() / "site";
@@ -331,8 +251,8 @@ TEST(Quellspur, SameOutputAtOneAndEightThreads) {
           std::vector<std::string>{"clean", "--dry-run", "-v"},
           std::vector<std::string>{"check", "--json", "-v"}}) {
         auto one = args, eight = args;
-        one.insert(one.end(), {"-j1", "site"});
-        eight.insert(eight.end(), {"-j8", "site"});
+        one.insert(one.end(), {"-j1", "site/d3", "missing", "site", "site/d5/5/nowhere.htm"});
+        eight.insert(eight.end(), {"-j8", "site/d3", "missing", "site", "site/d5/5/nowhere.htm"});
         const Ran a = Quellspur(one, temp.Path());
         const Ran b = Quellspur(eight, temp.Path());
         EXPECT_TRUE(a.out == b.out);
@@ -371,22 +291,6 @@ TEST(Quellspur, DryRunChangesNothing) {
     EXPECT_EQ(run.status, 1);
 }
 
-// A server's quarantine: the file under its absolute path, never overwritten.
-TEST(Quellspur, QuarantineKeepsPathsAndNeverOverwrites) {
-    const TempFolder temp;
-    const fs::path site = temp.Path() / "site";
-    const std::string infected = Infected();
-    const fs::path kept = temp.Path() / "q" / fs::relative(site / "FOLDER.HTT", "/");
-    for (const char* suffix : {"", ".1"}) {
-        WriteFile(site / "FOLDER.HTT", infected);
-        const Ran run = Quellspur({"clean", "--quarantine", "q", "site"}, temp.Path());
-        EXPECT_EQ(run.out, "site/FOLDER.HTT -> 削除\n");
-        EXPECT_EQ(run.status, 0);
-        EXPECT_FALSE(fs::exists(site / "FOLDER.HTT"));
-        EXPECT_EQ(ReadFile(kept.string() + suffix), infected);
-    }
-}
-
 // The cleaned page keeps its mode and owner; the backup is the original file.
 TEST(Quellspur, CleanedPageKeepsModeAndOwner) {
     if (geteuid() != 0) GTEST_SKIP() << "giving a file away needs root";
@@ -398,7 +302,7 @@ TEST(Quellspur, CleanedPageKeepsModeAndOwner) {
     ASSERT_EQ(chmod(page.c_str(), 0640), 0);
     ASSERT_EQ(stat(page.c_str(), &original), 0);
 
-    const Ran run = Quellspur({"clean", "page.php"}, temp.Path());
+    const Ran run = Quellspur({"clean", "--backup-beside", "page.php"}, temp.Path());
     EXPECT_EQ(run.out, "page.php -> 駆除\n");
     struct stat cleaned, backup;
     ASSERT_EQ(stat(page.c_str(), &cleaned), 0);
@@ -428,7 +332,7 @@ TEST(Quellspur, HugeInfectedPageFailsWithAReason) {
     const fs::path page = temp.Path() / "huge.htm";
     WriteFile(page, Infected());
     fs::resize_file(page, (256u << 20) + 1);  // a sparse tail of NUL bytes
-    const Ran run = Quellspur({"clean", "huge.htm"}, temp.Path());
+    const Ran run = Quellspur({"clean", "--store", "store", "huge.htm"}, temp.Path());
     EXPECT_EQ(run.out, "huge.htm -> 失敗\n");
     EXPECT_EQ(run.err.substr(0, run.err.find('\n')),
               "quellspur: huge.htm: too large to clean (268435457 bytes, the limit is 256 MiB)");
@@ -441,7 +345,7 @@ TEST(Quellspur, PageOfTooManyLinesFailsWithAReason) {
     const TempFolder temp;
     const std::string infected = Infected() + std::string(7u << 20, '\n');
     WriteFile(temp.Path() / "lines.htm", infected);
-    const Ran run = Quellspur({"clean", "lines.htm"}, temp.Path());
+    const Ran run = Quellspur({"clean", "--store", "store", "lines.htm"}, temp.Path());
     EXPECT_EQ(run.out, "lines.htm -> 失敗\n");
     EXPECT_EQ(run.err.substr(0, run.err.find('\n')),
               "quellspur: lines.htm: too many lines to clean (7340040)");
@@ -462,7 +366,7 @@ TEST(Quellspur, TemplateOnAnotherFileSystemGoesToItsTopTrash) {
     const fs::path site = mkdtemp(name);
     WriteFile(site / "FOLDER.HTT", Infected());
 
-    const Ran run = Quellspur({"clean", site.string()}, temp.Path(),
+    const Ran run = Quellspur({"clean", "--trash", "--no-backup", site.string()}, temp.Path(),
                               {"XDG_DATA_HOME=" + (temp.Path() / "xdg").string()});
     EXPECT_EQ(run.out, (site / "FOLDER.HTT").string() + " -> 削除\n");
     EXPECT_EQ(ReadFile(trash / "files" / "FOLDER.HTT"), Infected());

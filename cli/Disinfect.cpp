@@ -1,6 +1,7 @@
 // Cleaning one page: load its lines, remove the virus's layout, replace it.
 #include "cli/Disinfect.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include "cli/SystemError.h"
 #include "cli/Texts.h"
 #include "engine/Infection.h"
+#include "engine/Rules.h"
 #include "engine/VirusCode.h"
 #include "platform/StringList.h"
 
@@ -44,9 +46,26 @@ bool ReadText(int fd, std::string& text, std::string& reason) {
     }
 }
 
+// A page with other names (hard links) is cleaned under its own name only:
+// the others keep the infected file. Its backup beside it, left by a run
+// that was stopped, is not one of them.
+std::string OtherNamesNote(int folderFd, const std::string& name, const struct stat& page) {
+    nlink_t others = page.st_nlink - 1;
+    struct stat backup;
+    if (others > 0 &&
+        fstatat(folderFd, (name + std::string(kBackupSuffix)).c_str(), &backup,
+                AT_SYMLINK_NOFOLLOW) == 0 &&
+        backup.st_dev == page.st_dev && backup.st_ino == page.st_ino)
+        --others;
+    if (others == 0) return {};
+    if (others == 1) return "its other name (a hard link) stays as it was, still infected";
+    return "its " + std::to_string(others) +
+           " other names (hard links) stay as they were, still infected";
+}
+
 }  // namespace
 
-Verdict DisinfectPage(int folderFd, const std::string& name, bool noBackup, bool dryRun) {
+Verdict DisinfectPage(int folderFd, const std::string& name, Backup& backup, bool dryRun) {
     const UniqueFd fd = OpenRegularFile(folderFd, name);
     if (!fd) {
         if (errno == ENOENT || errno == EISDIR) return {texts::kNotFound, {}};
@@ -73,7 +92,11 @@ Verdict DisinfectPage(int folderFd, const std::string& name, bool noBackup, bool
     lines.SetText(text);
     std::string().swap(text);
     if (!RemoveVirusLayout(lines)) return {texts::kFailed, "not in a layout that can be cleaned"};
-    if (dryRun) return {texts::kRemoved, {}};
-    reason = ReplaceFile(folderFd, name, fd.Get(), st, lines.Lines(), noBackup);
-    return {reason.empty() ? texts::kRemoved : texts::kFailed, reason};
+    // Before the backup, which is one more name.
+    std::string note = OtherNamesNote(folderFd, name, st);
+    if (!dryRun) {
+        reason = ReplaceFile(folderFd, name, fd.Get(), st, LinesContent(lines.Lines()), backup);
+        if (!reason.empty()) return {texts::kFailed, reason};
+    }
+    return {texts::kRemoved, std::move(note)};
 }

@@ -3,16 +3,21 @@
 
 #include <string>
 
+#include "cli/Backup.h"
+
 struct Verdict {
     const char* word;    // one of the window's verdict words, UTF-8
-    std::string reason;  // why it failed, for the user; may be empty
+    std::string reason;  // why it failed, or what a success left as it was; may be empty
 };
 
 // Tests and cleans the file `name` of the open folder. Not found (a folder
 // counts as missing), not infected, removed or failed, in this order. A file
 // larger than kMaxCleanSize is not loaded, and one whose lines would take
-// more memory than that is not cleaned: it fails with a reason.
-Verdict DisinfectPage(int folderFd, const std::string& name, bool noBackup, bool dryRun);
+// more memory than that is not cleaned: it fails with a reason. A page with
+// other names (hard links) is cleaned under this one, and the reason says
+// that the others stay infected.
+// `backup` keeps the original.
+Verdict DisinfectPage(int folderFd, const std::string& name, Backup& backup, bool dryRun);
 
 // The largest page that is cleaned: its lines are held in memory.
 inline constexpr long long kMaxCleanSize = 256LL << 20;

@@ -1,11 +1,10 @@
-// Where infected folder templates and their desktop.ini go: the desktop's
-// trash, from which the user can restore them, or a quarantine folder.
+// Where infected folder templates, their desktop.ini and the NAME_Redlof
+// copies go: into the store (StoreRun.h) or, when asked for, the desktop's trash.
 #pragma once
-
-#include <sys/stat.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "cli/Job.h"
 
@@ -17,12 +16,9 @@ class Disposal {
     virtual std::string Dispose(const Folder& folder, const std::string& name) = 0;
 };
 
-// The freedesktop.org trash: the home trash for files on its file system,
-// the trash at the top of another file system for files there.
-std::unique_ptr<Disposal> MakeTrash();
-
-// A folder that receives each file under its absolute path (/srv/www/a/FOLDER.HTT
-// becomes DIR/srv/www/a/FOLDER.HTT), with ".1", ".2", ... appended when the
-// name is taken. Created when missing; `st` receives its status so that the
-// walk can leave it out. Throws std::runtime_error when it cannot be used.
-std::unique_ptr<Disposal> MakeQuarantine(const std::string& folder, struct stat& st);
+// The freedesktop.org trash of the effective user: the home trash for files
+// on its file system, the trash at the top of another file system for files
+// there. A trash folder must be a real folder of the user, never a link, and
+// is never made inside one of the `trees` being walked: a file whose top
+// trash would be there goes to the home trash, and fails when that is there too.
+std::unique_ptr<Disposal> MakeTrash(std::vector<std::string> trees);

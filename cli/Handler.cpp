@@ -8,6 +8,7 @@
 #include "cli/Disinfect.h"
 #include "cli/FileCheck.h"
 #include "cli/Names.h"
+#include "cli/Replace.h"
 #include "cli/Texts.h"
 
 namespace {
@@ -45,7 +46,7 @@ std::string DesktopIniIn(int folderFd) {
 Result Handler::Handle(const Job& job, std::span<char> buffer) const {
     Result result;
     if (!job.folder) {
-        result.lines.push_back({job.path, -1, nullptr, job.error});
+        result.lines.push_back({job.Path(), -1, nullptr, job.error});
         result.counts.errors = 1;
         return result;
     }
@@ -53,25 +54,33 @@ Result Handler::Handle(const Job& job, std::span<char> buffer) const {
     const FileScore score =
         ScoreFile(job.folder->fd.Get(), job.name, job.folder->shortReadEnds, buffer, progress_);
     if (!score.error.empty()) {
-        result.lines.push_back({job.path, -1, nullptr, score.error});
+        result.lines.push_back({job.Path(), -1, nullptr, score.error});
         result.counts.errors = 1;
         return result;
     }
     if (score.score == 0) {
-        result.lines.push_back({job.path, 0, texts::kClean, {}, false});
+        // A page changed by its owner since a run was killed while cleaning it.
+        if (options_.command == Command::Clean && !options_.dryRun)
+            RemoveCleaningLeftover(job.folder->fd.Get(), job.name);
+        result.lines.push_back({job.Path(), 0, texts::kClean, {}, false});
         return result;
     }
     progress_.infected.fetch_add(1, std::memory_order_relaxed);
     result.counts.infected = 1;
     if (options_.command == Command::Check) {
-        result.lines.push_back({job.path, score.score, texts::kInfected, {}});
+        result.lines.push_back({job.Path(), score.score, texts::kInfected, {}});
     } else if (IsFolderTemplateName(job.name)) {
         RemoveTemplate(job, result);
         result.lines.back().score = score.score;
+    } else if (IsBackupName(job.name)) {
+        // A copy of an infected page is not cleaned but taken out of the tree:
+        // it is an original that someone kept, and a web server serves it.
+        MoveAway(*job.folder, job.name, job.Path(), result);
+        result.lines.back().score = score.score;
     } else {
         const Verdict verdict =
-            DisinfectPage(job.folder->fd.Get(), job.name, options_.noBackup, options_.dryRun);
-        result.lines.push_back({job.path, score.score, verdict.word, verdict.reason});
+            DisinfectPage(job.folder->fd.Get(), job.name, *backup_, options_.dryRun);
+        result.lines.push_back({job.Path(), score.score, verdict.word, verdict.reason});
         (texts::SameWord(verdict.word, texts::kRemoved) ? result.counts.removed
                                                         : result.counts.failed) = 1;
     }
@@ -79,20 +88,29 @@ Result Handler::Handle(const Job& job, std::span<char> buffer) const {
 }
 
 // An infected folder template is not cleaned but moved away, after the
-// desktop.ini beside it, whose line comes first.
+// desktop.ini beside it, whose line comes first. The template is what every
+// run looks for, so it stays while its desktop.ini cannot be moved: the next
+// run then finds both again.
 void Handler::RemoveTemplate(const Job& job, Result& result) const {
     const Folder& folder = *job.folder;
     if (const std::string ini = DesktopIniIn(folder.fd.Get()); !ini.empty()) {
-        std::string reason;
-        const bool gone = Dispose(folder, ini, reason);
-        result.lines.push_back({JoinPath(folder.path, ini), -1,
-                                gone ? texts::kDeleted : texts::kDeleteFailed, reason});
-        ++(gone ? result.counts.deleted : result.counts.failed);
+        if (!MoveAway(folder, ini, JoinPath(folder.Path(), ini), result)) {
+            result.lines.push_back({job.Path(), -1, texts::kDeleteFailed,
+                                    "kept, as the desktop.ini beside it could not be moved"});
+            ++result.counts.failed;
+            return;
+        }
     }
+    MoveAway(folder, job.name, job.Path(), result);
+}
+
+bool Handler::MoveAway(const Folder& folder, const std::string& name, const std::string& path,
+                       Result& result) const {
     std::string reason;
-    const bool gone = Dispose(folder, job.name, reason);
-    result.lines.push_back({job.path, -1, gone ? texts::kDeleted : texts::kDeleteFailed, reason});
+    const bool gone = Dispose(folder, name, reason);
+    result.lines.push_back({path, -1, gone ? texts::kDeleted : texts::kDeleteFailed, reason});
     ++(gone ? result.counts.deleted : result.counts.failed);
+    return gone;
 }
 
 bool Handler::Dispose(const Folder& folder, const std::string& name, std::string& reason) const {

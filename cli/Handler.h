@@ -4,6 +4,7 @@
 
 #include <span>
 
+#include "cli/Backup.h"
 #include "cli/Disposal.h"
 #include "cli/Job.h"
 #include "cli/Options.h"
@@ -12,19 +13,24 @@
 
 class Handler {
   public:
-    // `disposal` takes infected folder templates; unused by check.
-    Handler(const Options& options, Disposal* disposal, Progress& progress)
-        : options_(options), disposal_(disposal), progress_(progress) {}
+    // `backup` keeps the originals of cleaned pages, `disposal` takes infected
+    // folder templates and NAME_Redlof copies; both unused by check.
+    Handler(const Options& options, Backup* backup, Disposal* disposal, Progress& progress)
+        : options_(options), backup_(backup), disposal_(disposal), progress_(progress) {}
 
     // Handles the job with the thread's read buffer.
     Result Handle(const Job& job, std::span<char> buffer) const;
 
   private:
     void RemoveTemplate(const Job& job, Result& result) const;
+    // Moves a file out of the tree, with its line; true when it is gone.
+    bool MoveAway(const Folder& folder, const std::string& name, const std::string& path,
+                  Result& result) const;
     // Disposes of the file; true when it is gone (or would be, in a dry run).
     bool Dispose(const Folder& folder, const std::string& name, std::string& reason) const;
 
     const Options& options_;
+    Backup* backup_;
     Disposal* disposal_;
     Progress& progress_;
 };

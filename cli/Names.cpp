@@ -1,34 +1,20 @@
 // Name tests of the walk and the cleaning.
 #include "cli/Names.h"
 
-#include <algorithm>
-
-namespace {
-
-constexpr std::string_view kTargetExtensions[] = {".HTM", ".HTML", ".VBS", ".HTT",
-                                                  ".ASP", ".JSP",  ".PHP", ".MHT"};
-
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-}  // namespace
-
-bool SameTextAscii(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return UpperAscii(x) == UpperAscii(y);
-           });
+std::string BackupName(std::string_view page) {
+    return std::string(page) + std::string(kBackupSuffix);
 }
 
-bool IsTargetName(std::string_view name) {
-    const size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos) return false;
-    const std::string_view extension = name.substr(dot);
-    return std::any_of(std::begin(kTargetExtensions), std::end(kTargetExtensions),
-                       [&](std::string_view target) { return SameTextAscii(extension, target); });
+bool IsBackupName(std::string_view name) {
+    return name.ends_with(kBackupSuffix) &&
+           IsTargetName(name.substr(0, name.size() - kBackupSuffix.size()));
+}
+
+bool IsTargetOrBackupName(std::string_view name) {
+    return IsTargetName(name) || IsBackupName(name);
 }
 
 bool IsFolderTemplateName(std::string_view name) { return SameTextAscii(name, "FOLDER.HTT"); }
-
-bool IsSkippedFolderName(std::string_view name) { return name == "Temporary Internet Files"; }
 
 std::string JoinPath(std::string_view folder, std::string_view name) {
     std::string path(folder);

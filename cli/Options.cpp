@@ -1,86 +1,254 @@
-// Parsing the command line.
+// Parsing the command line with getopt_long.
 #include "cli/Options.h"
 
-#include <algorithm>
-#include <charconv>
+#include <getopt.h>
 
-const char* const kUsage =
+#include <charconv>
+#include <string_view>
+
+const char* const kHelp =
     "usage: quellspur check [options] PATH...\n"
     "       quellspur clean [options] PATH...\n"
-    "options:\n"
-    "  --skip-small      in folders, skip files of 10240 bytes or less\n"
-    "  --no-backup       clean without keeping the infected file as NAME_Redlof\n"
-    "  --quarantine DIR  move infected FOLDER.HTT and desktop.ini into DIR, not the trash\n"
-    "  --dry-run         say what clean would do and change nothing\n"
-    "  -v                a line for every target file, clean ones too\n"
-    "  --json            JSON lines on standard output instead of text\n"
-    "  -j N              check N files at a time (default: one per processor)\n"
-    "  --help            this text\n";
+    "       quellspur restore [--store=DIR] [--dry-run] [RUN]\n"
+    "Finds the Redlof.A virus in web pages and scripts (check), removes it (clean)\n"
+    "and puts a cleaning run's originals back (restore).\n"
+    "\n"
+    "  -v, --verbose          a line for every target file, clean ones too\n"
+    "      --json             JSON lines on standard output instead of text\n"
+    "  -j, --jobs=N           check N files at a time (default: one per processor)\n"
+    "      --no-progress      no progress line on the terminal\n"
+    "check and clean:\n"
+    "      --skip-small       in folders, skip files of 10240 bytes or less\n"
+    "      --files-from=FILE  more paths from FILE, one a line ('-': standard input)\n"
+    "      --null             the names in FILE end in a NUL byte (find -print0)\n"
+    "clean and restore:\n"
+    "      --dry-run          say what would be done and change nothing\n"
+    "      --store=DIR        where the infected originals and folder templates are kept\n"
+    "      --quarantine=DIR   the same as --store\n"
+    "clean:\n"
+    "      --backup-beside    keep each infected original beside its page as NAME_Redlof\n"
+    "      --no-backup        keep no infected original of a cleaned page\n"
+    "      --trash            move FOLDER.HTT, desktop.ini and NAME_Redlof to the trash\n"
+    "\n"
+    "  -h, --help             this text\n"
+    "      --version          the program's version\n"
+    "Exit status: 0 nothing infected remains, 1 infected files remain, 2 errors,\n"
+    "130 or 143 stopped by SIGINT or SIGTERM. The manual: man quellspur\n";
+
+const char* const kTryHelp = "Try 'quellspur --help' for more information.\n";
 
 namespace {
 
-int ParseJobs(const std::string& text) {
+// Codes of the options without a short form, above every character.
+enum : int {
+    kJson = 256,
+    kNoProgress,
+    kSkipSmall,
+    kFilesFrom,
+    kNull,
+    kDryRun,
+    kStore,
+    kQuarantine,
+    kBackupBeside,
+    kNoBackup,
+    kTrash,
+    kVersion,
+};
+
+constexpr option kLongOptions[] = {
+    {"verbose", no_argument, nullptr, 'v'},
+    {"json", no_argument, nullptr, kJson},
+    {"jobs", required_argument, nullptr, 'j'},
+    {"no-progress", no_argument, nullptr, kNoProgress},
+    {"skip-small", no_argument, nullptr, kSkipSmall},
+    {"files-from", required_argument, nullptr, kFilesFrom},
+    {"null", no_argument, nullptr, kNull},
+    {"dry-run", no_argument, nullptr, kDryRun},
+    {"store", required_argument, nullptr, kStore},
+    {"quarantine", required_argument, nullptr, kQuarantine},
+    {"backup-beside", no_argument, nullptr, kBackupBeside},
+    {"no-backup", no_argument, nullptr, kNoBackup},
+    {"trash", no_argument, nullptr, kTrash},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, kVersion},
+    {nullptr, 0, nullptr, 0},
+};
+
+// "-" first: operands come back in their place as code 1, so the command
+// can stand before or after the options whatever POSIXLY_CORRECT says.
+// ":" next: a missing value comes back as ':' and getopt prints nothing.
+constexpr const char* kShortOptions = "-:vj:h";
+
+unsigned Bit(Command command) { return 1u << static_cast<int>(command); }
+
+// The commands that take the option with this code.
+unsigned CommandsTaking(int code) {
+    const unsigned walk = Bit(Command::Check) | Bit(Command::Clean);
+    switch (code) {
+        case kSkipSmall:
+        case kFilesFrom:
+        case kNull:
+            return walk;
+        case kDryRun:
+        case kStore:
+        case kQuarantine:
+            return Bit(Command::Clean) | Bit(Command::Restore);
+        case kBackupBeside:
+        case kNoBackup:
+        case kTrash:
+            return Bit(Command::Clean);
+        default:
+            return walk | Bit(Command::Restore);
+    }
+}
+
+std::string LongName(int code) {
+    for (const option& o : kLongOptions)
+        if (o.name && o.val == code) return std::string("--") + o.name;
+    return {};
+}
+
+// Why getopt refused an option: `code` is its optopt, `element` the last
+// argument it took, which holds the option when that is a long one.
+std::string Refused(std::string_view element, int code) {
+    // A known code here is a long option given a value; an unknown one, a
+    // short option, which may sit inside a bundle ("-vx").
+    if (code != 0 && LongName(code).empty())
+        return std::string("unknown option '-") + char(code) + "'";
+    if (code != 0) return "option '" + LongName(code) + "' takes no value";
+    const std::string typed(element.substr(2, element.find('=') - 2));
+    std::string matches;
+    for (const option& o : kLongOptions)
+        if (o.name && std::string_view(o.name).starts_with(typed))
+            matches += std::string(matches.empty() ? "" : ", ") + "--" + o.name;
+    if (matches.find(',') != std::string::npos)
+        return "option '--" + typed + "' is ambiguous: " + matches;
+    return "unknown option '--" + typed + "'";
+}
+
+int ParseJobs(std::string_view text) {
     int value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size() || value < 1 || value > 1024)
-        throw UsageError("-j needs a number from 1 to 1024, not '" + text + "'");
+        throw UsageError("--jobs needs a number from 1 to 1024, not '" + std::string(text) + "'");
     return value;
+}
+
+std::string NonEmpty(const char* value, int code, const char* what) {
+    if (!*value) throw UsageError(LongName(code) + " needs " + what);
+    return value;
+}
+
+void Apply(int code, const char* value, Options& options) {
+    switch (code) {
+        case 'v':
+            options.verbose = true;
+            break;
+        case 'j':
+            options.jobs = ParseJobs(value);
+            break;
+        case kJson:
+            options.json = true;
+            break;
+        case kNoProgress:
+            options.progress = false;
+            break;
+        case kSkipSmall:
+            options.skipSmall = true;
+            break;
+        case kFilesFrom:
+            options.filesFrom = NonEmpty(value, code, "a file");
+            break;
+        case kNull:
+            options.nullSeparated = true;
+            break;
+        case kDryRun:
+            options.dryRun = true;
+            break;
+        case kStore:
+        case kQuarantine:
+            options.store = NonEmpty(value, code, "a folder");
+            break;
+        case kBackupBeside:
+            options.backupBeside = true;
+            break;
+        case kNoBackup:
+            options.noBackup = true;
+            break;
+        case kTrash:
+            options.trash = true;
+            break;
+    }
+}
+
+Command CommandNamed(const std::string& name) {
+    if (name == "check") return Command::Check;
+    if (name == "clean") return Command::Clean;
+    if (name == "restore") return Command::Restore;
+    throw UsageError("unknown command '" + name + "'");
 }
 
 }  // namespace
 
 Options ParseOptions(const std::vector<std::string>& args) {
-    Options options;
-    if (std::find(args.begin(), args.end(), "--help") != args.end()) {
-        options.help = true;
-        return options;
-    }
-    if (args.empty()) throw UsageError("missing command: check or clean");
-    if (args[0] == "check")
-        options.command = Command::Check;
-    else if (args[0] == "clean")
-        options.command = Command::Clean;
-    else
-        throw UsageError("unknown command '" + args[0] + "'");
+    // getopt_long wants writable C strings, the program's name first.
+    std::vector<std::string> strings{"quellspur"};
+    strings.insert(strings.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& string : strings) argv.push_back(string.data());
+    argv.push_back(nullptr);
+    const int argc = static_cast<int>(strings.size());
 
-    bool onlyPaths = false;
-    for (size_t i = 1; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        auto value = [&]() -> const std::string& {
-            if (i + 1 >= args.size()) throw UsageError(arg + " needs a value");
-            return args[++i];
-        };
-        if (onlyPaths || arg.empty() || arg[0] != '-' || arg == "-") {
-            options.paths.push_back(arg);
-        } else if (arg == "--") {
-            onlyPaths = true;
-        } else if (arg == "--skip-small") {
-            options.skipSmall = true;
-        } else if (arg == "--no-backup") {
-            options.noBackup = true;
-        } else if (arg == "--dry-run") {
-            options.dryRun = true;
-        } else if (arg == "-v" || arg == "--verbose") {
-            options.verbose = true;
-        } else if (arg == "--json") {
-            options.json = true;
-        } else if (arg == "--quarantine") {
-            options.quarantine = value();
-            if (options.quarantine.empty()) throw UsageError("--quarantine needs a folder");
-        } else if (arg.rfind("--quarantine=", 0) == 0) {
-            options.quarantine = arg.substr(13);
-            if (options.quarantine.empty()) throw UsageError("--quarantine needs a folder");
-        } else if (arg == "-j" || arg == "--jobs") {
-            options.jobs = ParseJobs(value());
-        } else if (arg.rfind("-j", 0) == 0 && arg.size() > 2 && arg[2] != '-') {
-            options.jobs = ParseJobs(arg.substr(2));
-        } else {
-            throw UsageError("unknown option '" + arg + "'");
+    optind = 0;  // GNU: starts afresh, so that the parser can run more than once
+    opterr = 0;
+    Options options;
+    std::vector<int> given;
+    std::vector<std::string> operands;
+    for (int code;
+         (code = getopt_long(argc, argv.data(), kShortOptions, kLongOptions, nullptr)) != -1;) {
+        switch (code) {
+            case 1:
+                operands.emplace_back(optarg);
+                break;
+            case 'h':
+                options.help = true;
+                return options;
+            case kVersion:
+                options.version = true;
+                return options;
+            case ':': {
+                const std::string_view element = argv[optind - 1];
+                const std::string name =
+                    element.starts_with("--") ? LongName(optopt) : std::string("-") + char(optopt);
+                throw UsageError("option '" + name + "' needs a value");
+            }
+            case '?':
+                throw UsageError(Refused(argv[optind - 1], optopt));
+            default:
+                given.push_back(code);
+                Apply(code, optarg ? optarg : "", options);
         }
     }
-    if (options.paths.empty()) throw UsageError("missing PATH");
-    if (options.command == Command::Check &&
-        (options.noBackup || options.dryRun || !options.quarantine.empty()))
-        throw UsageError("--no-backup, --dry-run and --quarantine belong to clean");
+    operands.insert(operands.end(), argv.begin() + optind, argv.end() - 1);  // after "--"
+
+    if (operands.empty()) throw UsageError("missing command: check, clean or restore");
+    const std::string command = operands.front();
+    operands.erase(operands.begin());
+    options.command = CommandNamed(command);
+    for (const int code : given)
+        if (!(CommandsTaking(code) & Bit(options.command)))
+            throw UsageError(command + " does not take " + LongName(code));
+
+    if (options.command == Command::Restore) {
+        if (operands.size() > 1) throw UsageError("restore takes one RUN at most");
+        if (!operands.empty()) options.run = operands.front();
+        return options;
+    }
+    options.paths = std::move(operands);
+    if (options.paths.empty() && options.filesFrom.empty()) throw UsageError("missing PATH");
+    if (options.nullSeparated && options.filesFrom.empty())
+        throw UsageError("--null needs --files-from");
+    if (options.noBackup && options.backupBeside)
+        throw UsageError("--no-backup and --backup-beside exclude each other");
     return options;
 }

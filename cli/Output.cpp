@@ -1,7 +1,6 @@
 // Formatting the lines: the window's "PATH -> word" form, or JSON lines.
 #include "cli/Output.h"
 
-#include <cstdio>
 #include <string>
 
 #include "cli/Escape.h"
@@ -10,18 +9,19 @@
 namespace {
 
 bool ChangesFiles(const char* word) {
-    return texts::SameWord(word, texts::kRemoved) || texts::SameWord(word, texts::kDeleted);
+    return texts::SameWord(word, texts::kRemoved) || texts::SameWord(word, texts::kDeleted) ||
+           texts::SameWord(word, texts::kRestored);
 }
 
-// Standard output is flushed first, so that a log that takes both keeps the
-// lines in order.
-void PrintError(const std::string& path, const std::string& reason) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "quellspur: %s: %s\n", TerminalText(path).c_str(),
-                 TerminalText(reason).c_str());
+std::string Counted(long long count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
 }  // namespace
+
+void Output::PrintError(const std::string& path, const std::string& reason) {
+    console_.Err("quellspur: " + TerminalText(path) + ": " + TerminalText(reason) + "\n");
+}
 
 void Output::Write(Result&& result) {
     std::lock_guard lock(console_.mutex);
@@ -39,12 +39,12 @@ void Output::Write(Result&& result) {
             WriteText(line);
     }
     totals_ += result.counts;
+    console_.Flush();  // each file's lines are out when it is done
 }
 
 void Output::WriteText(const OutputLine& line) {
     const bool dry = options_.dryRun && ChangesFiles(line.word);
-    std::printf("%s -> %s%s\n", TerminalText(line.path).c_str(), line.word,
-                dry ? " [dry-run]" : "");
+    console_.Out(TerminalText(line.path) + " -> " + line.word + (dry ? " [dry-run]" : "") + "\n");
     if (!line.reason.empty()) PrintError(line.path, line.reason);
 }
 
@@ -59,7 +59,7 @@ void Output::WriteJson(const OutputLine& line) {
         if (options_.dryRun && ChangesFiles(line.word)) json += ",\"dry_run\":true";
         json += "}";
     }
-    std::puts(json.c_str());
+    console_.Out(json + "\n");
 }
 
 void Output::Summary(int exitStatus) {
@@ -67,11 +67,17 @@ void Output::Summary(int exitStatus) {
     console_.ClearProgress();
     const Counts& c = totals_;
     const bool clean = options_.command == Command::Clean;
+    const bool restore = options_.command == Command::Restore;
     if (options_.json) {
         std::string json = "{\"summary\":{\"command\":\"";
-        json += clean ? "clean" : "check";
-        json += "\",\"targets\":" + std::to_string(c.targets) +
-                ",\"infected\":" + std::to_string(c.infected);
+        json += clean ? "clean" : restore ? "restore" : "check";
+        if (restore)
+            json += "\",\"restored\":" + std::to_string(c.restored) +
+                    ",\"failed\":" + std::to_string(c.failed);
+        else
+            json += "\",\"targets\":" + std::to_string(c.targets) +
+                    ",\"infected\":" + std::to_string(c.infected);
+        if (restore && options_.dryRun) json += ",\"dry_run\":true";
         if (clean) {
             json += ",\"removed\":" + std::to_string(c.removed) +
                     ",\"deleted\":" + std::to_string(c.deleted) +
@@ -79,19 +85,21 @@ void Output::Summary(int exitStatus) {
             if (options_.dryRun) json += ",\"dry_run\":true";
         }
         json += ",\"errors\":" + std::to_string(c.errors) +
-                ",\"exit_status\":" + std::to_string(exitStatus) + "}}";
-        std::puts(json.c_str());
-        std::fflush(stdout);
+                ",\"exit_status\":" + std::to_string(exitStatus) + "}}\n";
+        console_.Out(json);
+        console_.Flush();
         return;
     }
-    std::fflush(stdout);
     std::string text = texts::kTargets + std::to_string(c.targets) + " : " + texts::kInfectedCount +
                        std::to_string(c.infected);
+    if (restore)
+        text = texts::kRestoredCount + std::to_string(c.restored) + " : " + texts::kFailedCount +
+               std::to_string(c.failed);
     if (clean)
         text += std::string(" : ") + texts::kRemovedCount + std::to_string(c.removed) + " : " +
                 texts::kDeletedCount + std::to_string(c.deleted) + " : " + texts::kFailedCount +
                 std::to_string(c.failed);
-    std::fprintf(stderr, "%s\n", text.c_str());
-    if (options_.dryRun) std::fputs("quellspur: dry run, nothing was changed\n", stderr);
-    if (c.errors > 0) std::fprintf(stderr, "quellspur: %lld errors\n", c.errors);
+    console_.Err(text + "\n");
+    if (options_.dryRun) console_.Err("quellspur: dry run, nothing was changed\n");
+    if (c.errors > 0) console_.Err("quellspur: " + Counted(c.errors, "error", "errors") + "\n");
 }

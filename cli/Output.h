@@ -20,6 +20,7 @@ class Output {
   private:
     void WriteText(const OutputLine& line);
     void WriteJson(const OutputLine& line);
+    void PrintError(const std::string& path, const std::string& reason);
 
     const Options& options_;
     Console& console_;

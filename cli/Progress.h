@@ -6,6 +6,8 @@
 #include <mutex>
 #include <string>
 
+#include "cli/PathNode.h"
+
 class Progress {
   public:
     std::atomic<uint64_t> entriesSeen{0};
@@ -13,16 +15,21 @@ class Progress {
     std::atomic<uint64_t> infected{0};
     std::atomic<uint64_t> bytesRead{0};
 
-    void SetFolder(const std::string& path) {
+    // The folder being walked: its path is built only when it is shown.
+    void SetFolder(std::shared_ptr<const PathNode> place) {
         std::lock_guard lock(mutex_);
-        folder_ = path;
+        folder_ = std::move(place);
     }
     std::string Folder() const {
-        std::lock_guard lock(mutex_);
-        return folder_;
+        std::shared_ptr<const PathNode> place;
+        {
+            std::lock_guard lock(mutex_);
+            place = folder_;
+        }
+        return place ? PathOf(*place) : std::string();
     }
 
   private:
     mutable std::mutex mutex_;
-    std::string folder_;
+    std::shared_ptr<const PathNode> folder_;
 };

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <string_view>
 
 #include "cli/Escape.h"
 
@@ -42,9 +44,14 @@ std::string ProgressLine::Text(uint64_t seen, uint64_t targets, uint64_t infecte
     return width > 0 ? Cut(text, width - 1) : text;
 }
 
-ProgressLine::ProgressLine(const Progress& progress, Console& console)
+bool ProgressLine::Wanted(bool asked) {
+    const char* term = std::getenv("TERM");
+    return asked && isatty(STDERR_FILENO) && term && *term && std::string_view(term) != "dumb";
+}
+
+ProgressLine::ProgressLine(const Progress& progress, Console& console, bool shown)
     : progress_(progress), console_(console) {
-    if (isatty(STDERR_FILENO)) thread_ = std::thread([this] { Run(); });
+    if (shown) thread_ = std::thread([this] { Run(); });
 }
 
 ProgressLine::~ProgressLine() {

@@ -13,12 +13,17 @@
 
 class ProgressLine {
   public:
-    // Starts drawing when standard error is a terminal; otherwise does nothing.
-    ProgressLine(const Progress& progress, Console& console);
+    // Starts drawing when `shown`; otherwise does nothing.
+    ProgressLine(const Progress& progress, Console& console, bool shown);
     ProgressLine(const ProgressLine&) = delete;
     ProgressLine& operator=(const ProgressLine&) = delete;
     // Stops and removes the line.
     ~ProgressLine();
+
+    // Whether a progress line is drawn when `asked`: only on a terminal
+    // that understands the escape code that erases the line, so not on a
+    // dumb one nor where TERM is unset (an editor's shell, a CI log).
+    static bool Wanted(bool asked);
 
     // The text for the counts; `width` columns at most when positive.
     static std::string Text(uint64_t seen, uint64_t targets, uint64_t infected, double mbPerSecond,

@@ -4,16 +4,42 @@
 
 #include <sys/stat.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
-// Writes the lines, each followed by CR LF, to a new file beside the page
-// `name` with the page's mode and owner, flushes it to disk and renames it
-// over the page. Unless noBackup, the page's file (`pageFd`, open for
-// reading, whose status is `page`) first gets a second name, its name
-// followed by "_Redlof"; a name already taken means no new backup, the old
-// one stays. Without a backup a page that nobody may write is refused, as
-// Windows refuses to replace a read-only file. Returns why it failed, or an
-// empty text; on failure the page is as it was and nothing is left behind.
+#include "cli/Backup.h"
+
+// The bytes that take a page's place.
+struct NewContent {
+    std::function<bool(int fd)> write;  // writes them to the file; false with errno set
+    std::string sha256;                 // their digest
+};
+
+// The lines, each followed by CR LF.
+NewContent LinesContent(const std::vector<std::string>& lines);
+
+// Writes the content to a new file beside the page `name` with the mode and
+// owner of `page`, flushes it to disk and renames it over the page. Just
+// before, `backup` keeps the page's file (`pageFd`, open for reading, whose
+// name still leads to the device and inode of `page`). Without a copy made,
+// a page that nobody may write is refused, as Windows refuses to replace a
+// read-only file.
+//
+// The new file is written under the page's name followed by
+// ".quellspur-cleaning.tmp", locked while it exists. What a killed run left
+// there is removed first; a file that another run still holds, or anything
+// that is not a regular file, is a failure and stays untouched.
+//
+// Returns why it failed, or an empty text. On a failure before the rename the
+// page is as it was and nothing new is left beside it (unless even the
+// removal of the new file fails: the next clean of the page removes it). When
+// only the flush of the folder after the rename fails, the page holds its new
+// bytes and the reason says so.
 std::string ReplaceFile(int folderFd, const std::string& name, int pageFd, const struct stat& page,
-                        const std::vector<std::string>& lines, bool noBackup);
+                        const NewContent& content, Backup& backup);
+
+// Removes the leftover new file of the page `name` that a killed run left in
+// the folder, if there is one and no run is still writing it. For a page that
+// is no longer infected, whose cleaning would never meet it.
+void RemoveCleaningLeftover(int folderFd, const std::string& name);

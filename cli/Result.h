@@ -10,6 +10,7 @@ struct Counts {
     long long removed = 0;
     long long deleted = 0;
     long long failed = 0;
+    long long restored = 0;
     long long errors = 0;
 
     Counts& operator+=(const Counts& other) {
@@ -18,6 +19,7 @@ struct Counts {
         removed += other.removed;
         deleted += other.deleted;
         failed += other.failed;
+        restored += other.restored;
         errors += other.errors;
         return *this;
     }

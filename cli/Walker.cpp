@@ -1,26 +1,36 @@
-// Walking folder trees through open folder descriptors.
+// Walking folder trees through open folder descriptors, with a stack of our
+// own instead of the call stack, so that no depth can exhaust it.
 #include "cli/Walker.h"
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/vfs.h>
 
 #include <algorithm>
 #include <set>
 #include <utility>
 
+#include "cli/FolderStack.h"
 #include "cli/Names.h"
 #include "cli/SystemError.h"
 
 namespace {
 
-constexpr off_t kSmallFileSize = 10240;
+// Beyond this many folders of its own, the walk gains little from holding more.
+constexpr size_t kHeldFolders = 32;
 
 struct Entry {
     std::string name;
     unsigned char type;
 };
+
+// The entries of a folder not yet walked.
+struct Listing {
+    std::vector<Entry> entries;
+    size_t next = 0;
+};
+
+bool IsSmall(const struct stat& st) { return static_cast<uint64_t>(st.st_size) <= kSmallFileSize; }
 
 using FileId = std::pair<dev_t, ino_t>;
 
@@ -45,81 +55,71 @@ class Visited {
     std::set<std::pair<FileId, std::string>> files_;
 };
 
-// The local disk file systems, whose reads of a regular file come back short
-// only at its end.
-bool ShortReadEnds(int folderFd) {
-    constexpr decltype(statfs::f_type) kLocal[] = {
-        0xEF53,      // ext2, ext3, ext4
-        0x58465342,  // xfs
-        0x9123683E,  // btrfs
-        0x01021994,  // tmpfs
-        0xF2F52010,  // f2fs
-        0x2FC12FC1,  // zfs
-        0x794C7630,  // overlayfs
-    };
-    struct statfs info;
-    return fstatfs(folderFd, &info) == 0 &&
-           std::find(std::begin(kLocal), std::end(kLocal), info.f_type) != std::end(kLocal);
-}
-
-std::shared_ptr<Folder> OpenedFolder(UniqueFd fd, std::string path, const struct stat& st) {
-    const bool shortReadEnds = ShortReadEnds(fd.Get());
-    return std::make_shared<Folder>(
-        Folder{std::move(fd), std::move(path), st.st_dev, st.st_ino, shortReadEnds});
+std::shared_ptr<const PathNode> Node(std::shared_ptr<const PathNode> parent, std::string name) {
+    return std::make_shared<PathNode>(std::move(parent), std::move(name));
 }
 
 class TreeWalk {
   public:
     TreeWalk(const WalkRules& rules, Progress& progress, const std::function<void(Job)>& take)
-        : rules_(rules), progress_(progress), take_(take) {}
+        : rules_(rules),
+          progress_(progress),
+          take_(take),
+          // The stack's own share must leave room for one more folder.
+          budget_(FolderBudget::Make(std::max<size_t>(rules.openFolders, 4))),
+          stack_(budget_, std::min(kHeldFolders, rules.openFolders / 2)) {}
 
     void WalkPath(const std::string& path) {
+        const auto given = Node(nullptr, path);
         struct stat st;
-        if (stat(path.c_str(), &st) != 0) return Error(path, "cannot access: " + ErrorText(errno));
+        if (stat(path.c_str(), &st) != 0) return Error(given, "cannot access: " + ErrorText(errno));
+        int error = 0;
         if (S_ISDIR(st.st_mode)) {
-            UniqueFd fd(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-            if (!fd) return Error(path, "cannot open folder: " + ErrorText(errno));
-            return WalkFolder(OpenedFolder(std::move(fd), path, st), st);
+            auto folder = OpenFolder(*budget_, AT_FDCWD, path, given, true, st, error);
+            if (!folder) return Error(given, "cannot open folder: " + ErrorText(error));
+            Enter(std::move(folder), st);
+            return WalkStack();
         }
-        if (!S_ISREG(st.st_mode)) return Error(path, "not a file or folder");
+        if (!S_ISREG(st.st_mode)) return Error(given, "not a file or folder");
         // A file given by name is checked when its name is a target's,
         // whatever its size, like a file dropped on the window.
-        if (!IsTargetName(BaseName(path))) return;
+        if (!IsTargetOrBackupName(BaseName(path))) return;
         // The folder of the file itself, so that a link given by name
         // leads to the file it names and is never replaced by a cleaning.
         char* real = realpath(path.c_str(), nullptr);
-        if (!real) return Error(path, "cannot access: " + ErrorText(errno));
+        if (!real) return Error(given, "cannot access: " + ErrorText(errno));
         const std::string realPath = real;
         free(real);
-        UniqueFd fd(open(DirName(realPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         struct stat folderStat;
-        if (!fd || fstat(fd.Get(), &folderStat) != 0)
-            return Error(path, "cannot open its folder: " + ErrorText(errno));
-        const auto folder = OpenedFolder(std::move(fd), DirName(path), folderStat);
+        const auto folder = OpenFolder(*budget_, AT_FDCWD, DirName(realPath),
+                                       Node(nullptr, DirName(path)), true, folderStat, error);
+        if (!folder) return Error(given, "cannot open its folder: " + ErrorText(error));
         const std::string name = BaseName(realPath);
         // Already a target of a folder walked before, or given before.
         const bool walked =
-            visited_.FolderWalked(folderStat) && (!rules_.skipSmall || st.st_size > kSmallFileSize);
+            visited_.FolderWalked(folderStat) && (!rules_.skipSmall || !IsSmall(st));
         if (!visited_.AddFile(*folder, name) || walked) return;
-        Target(folder, name, path);
+        Target(folder, name, given);
     }
 
   private:
-    void Error(const std::string& path, std::string message) {
-        take_(Job{nullptr, {}, path, std::move(message)});
+    void Error(std::shared_ptr<const PathNode> shown, std::string message) {
+        take_(Job{nullptr, {}, std::move(shown), std::move(message)});
     }
 
-    void Target(const std::shared_ptr<const Folder>& folder, std::string name, std::string path) {
+    void Target(std::shared_ptr<const Folder> folder, std::string name,
+                std::shared_ptr<const PathNode> shown) {
         progress_.targets.fetch_add(1, std::memory_order_relaxed);
-        take_(Job{folder, std::move(name), std::move(path), {}});
+        take_(Job{std::move(folder), std::move(name), std::move(shown), {}});
     }
 
     bool ReadEntries(const Folder& folder, std::vector<Entry>& entries) {
         const int fd = openat(folder.fd.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         DIR* dir = fd < 0 ? nullptr : fdopendir(fd);
         if (!dir) {
+            const int error = errno;
             if (fd >= 0) close(fd);
-            Error(folder.path, "cannot list folder: " + ErrorText(errno));
+            Error(folder.place, "cannot list folder: " + ErrorText(error));
             return false;
         }
         errno = 0;
@@ -132,7 +132,7 @@ class TreeWalk {
         const int error = errno;
         closedir(dir);
         if (error != 0) {
-            Error(folder.path, "cannot list folder: " + ErrorText(error));
+            Error(folder.place, "cannot list folder: " + ErrorText(error));
             return false;
         }
         std::sort(entries.begin(), entries.end(),
@@ -140,7 +140,8 @@ class TreeWalk {
         return true;
     }
 
-    void WalkFolder(std::shared_ptr<const Folder> folder, const struct stat& st) {
+    // Lists the folder and puts it below the deepest, unless it is left out.
+    void Enter(std::shared_ptr<const Folder> folder, const struct stat& st) {
         if (rules_.hasExcluded && st.st_dev == rules_.excludedDevice &&
             st.st_ino == rules_.excludedInode)
             return;
@@ -148,45 +149,74 @@ class TreeWalk {
         // folder walked already; it is not walked again.
         if (visited_.FolderWalked(st)) return;
         visited_.AddFolder(st);
-        progress_.SetFolder(folder->path);
+        progress_.SetFolder(folder->place);
 
-        std::vector<Entry> entries;
-        if (ReadEntries(*folder, entries)) {
-            for (auto& entry : entries) WalkEntry(folder, entry);
+        Listing listing;
+        if (!ReadEntries(*folder, listing.entries)) return;
+        stack_.Push(std::move(folder));
+        listings_.push_back(std::move(listing));
+    }
+
+    void WalkStack() {
+        while (!listings_.empty()) {
+            Listing& listing = listings_.back();
+            if (listing.next == listing.entries.size()) {
+                listings_.pop_back();
+                stack_.Pop();
+                continue;
+            }
+            // Taken out: walking it may put a folder on the stack.
+            Entry entry = std::move(listing.entries[listing.next++]);
+            WalkEntry(entry);
         }
     }
 
-    void WalkEntry(const std::shared_ptr<const Folder>& folder, Entry& entry) {
-        // Most entries are neither folders nor targets: their path is never built.
-        auto path = [&] { return JoinPath(folder->path, entry.name); };
-        struct stat st {};
+    // The deepest folder, opened again if it was closed. When that fails the
+    // rest of it and everything below it cannot be reached safely.
+    std::shared_ptr<const Folder> Deepest() {
+        FolderStack::Failure failure;
+        auto folder = stack_.Deepest(failure);
+        if (!folder) {
+            Error(failure.place, std::move(failure.error));
+            stack_.Truncate(failure.level);
+            listings_.resize(failure.level);
+        }
+        return folder;
+    }
+
+    void WalkEntry(Entry& entry) {
         const bool needStat =
             entry.type == DT_UNKNOWN || (entry.type == DT_REG && rules_.skipSmall);
+        // Most entries are neither folders nor targets: their folder is not needed.
+        if (!needStat && entry.type != DT_DIR &&
+            !(entry.type == DT_REG && IsTargetOrBackupName(entry.name)))
+            return;
+        const auto folder = Deepest();
+        if (!folder) return;
+        auto shown = [&] { return Node(folder->place, entry.name); };
+        struct stat st {};
         if (needStat) {
             if (fstatat(folder->fd.Get(), entry.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-                return Error(path(), "cannot access: " + ErrorText(errno));
+                return Error(shown(), "cannot access: " + ErrorText(errno));
             entry.type = IFTODT(st.st_mode);
         }
         switch (entry.type) {
             case DT_DIR: {
                 if (IsSkippedFolderName(entry.name)) return;
-                UniqueFd fd(openat(folder->fd.Get(), entry.name.c_str(),
-                                   O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-                if (!fd) return Error(path(), "cannot open folder: " + ErrorText(errno));
-                // The folder opened may not be the one looked at a moment ago.
-                if (fstat(fd.Get(), &st) != 0)
-                    return Error(path(), "cannot open folder: " + ErrorText(errno));
-                return WalkFolder(OpenedFolder(std::move(fd), path(), st), st);
+                int error = 0;
+                auto child =
+                    OpenFolder(*budget_, folder->fd.Get(), entry.name, shown(), false, st, error);
+                if (!child) return Error(shown(), "cannot open folder: " + ErrorText(error));
+                return Enter(std::move(child), st);
             }
             case DT_REG:
-                if (!IsTargetName(entry.name)) return;
-                if (rules_.skipSmall && st.st_size <= kSmallFileSize) return;
+                if (!IsTargetOrBackupName(entry.name)) return;
+                if (rules_.skipSmall && IsSmall(st)) return;
                 if (visited_.HasFile(*folder, entry.name)) return;
-                return Target(folder, std::move(entry.name), path());
-            case DT_LNK:
-                return;  // never followed, so never a target
+                return Target(folder, entry.name, shown());
             default:
-                if (IsTargetName(entry.name)) Error(path(), "not a regular file");
+                // Links are never followed. A FIFO, socket or device is never
+                // opened, whatever its name: it holds no page to check.
                 return;
         }
     }
@@ -195,6 +225,9 @@ class TreeWalk {
     Progress& progress_;
     const std::function<void(Job)>& take_;
     Visited visited_;
+    std::shared_ptr<FolderBudget> budget_;
+    FolderStack stack_;
+    std::vector<Listing> listings_;  // beside the stack's folders, level by level
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 // entries of each folder sorted by name (byte order), so that the order does
 // not depend on the file system or on timing. Symbolic links inside the trees
 // are never followed; paths given on the command line are taken as given.
+// Any depth fits any descriptor limit, and memory grows with the depth only.
 #pragma once
 
 #include <sys/types.h>
@@ -19,6 +20,9 @@ struct WalkRules {
     bool hasExcluded = false;
     dev_t excludedDevice = 0;
     ino_t excludedInode = 0;
+    // Folders open at once, by the walk and by the jobs it gave out together:
+    // the walk waits for jobs to finish rather than open more.
+    size_t openFolders = 64;
 };
 
 // Calls `take` with every target file and every error, in the walk's order.
