@@ -1,30 +1,46 @@
-// The floor for the command-line check: walks the trees as quellspur does
-// (names in byte order, links not followed, the same target names and skipped
-// folders), opens each target file and reads it through one reused buffer of
-// the size quellspur uses, and does nothing else. Prints the number of files and bytes read.
+// The floor for the command-line check: the least a program can do to read
+// every file that quellspur reads. One thread walks the trees as quellspur
+// does (names in byte order, links not followed, the same target names and
+// skipped folders), listing each folder with getdents64 and taking each
+// entry's kind from its d_type, opens each target relative to its folder and
+// reads it through one reused buffer of the size quellspur uses, trusting a
+// short read as the end of the file, and searches nothing. Prints the number
+// of files and bytes read.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/Names.h"
 
 namespace {
 
-std::vector<char> buffer(256 * 1024);
+struct Dirent64 {  // the kernel's layout of one getdents64 record
+    uint64_t d_ino;
+    int64_t d_off;
+    unsigned short d_reclen;
+    unsigned char d_type;
+    char d_name[1];
+};
+
+std::vector<char> buffer(256 * 1024);  // for the files and the folders' entries alike
 unsigned long long files = 0, bytes = 0;
 
 void ReadFile(int folder, const char* name) {
     const int fd = openat(folder, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return;
     ++files;
-    // Like quellspur on a local disk, no read after a short one: there it is
-    // the end of a regular file.
+    // No read after a short one: on a local file system that is the end of
+    // a regular file.
     ssize_t got;
     do {
         got = read(fd, buffer.data(), buffer.size());
@@ -33,30 +49,34 @@ void ReadFile(int folder, const char* name) {
     close(fd);
 }
 
-void WalkFolder(int fd) {
-    DIR* dir = fdopendir(fd);
-    if (!dir) return;
+void WalkFolder(int folder) {
     std::vector<std::pair<std::string, unsigned char>> entries;
-    while (const dirent* entry = readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..") entries.emplace_back(name, entry->d_type);
+    for (;;) {
+        const long got = syscall(SYS_getdents64, folder, buffer.data(), buffer.size());
+        if (got <= 0) break;
+        for (long at = 0; at < got;) {
+            const auto* entry = reinterpret_cast<const Dirent64*>(buffer.data() + at);
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..") entries.emplace_back(name, entry->d_type);
+            at += entry->d_reclen;
+        }
     }
     std::sort(entries.begin(), entries.end());
     for (auto& [name, type] : entries) {
         if (type == DT_UNKNOWN) {
             struct stat st;
-            if (fstatat(dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+            if (fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
             type = IFTODT(st.st_mode);
         }
         if (type == DT_DIR && !IsSkippedFolderName(name)) {
             const int child =
-                openat(dirfd(dir), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+                openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             if (child >= 0) WalkFolder(child);
-        } else if (type == DT_REG && IsTargetName(name)) {
-            ReadFile(dirfd(dir), name.c_str());
+        } else if (type == DT_REG && IsTargetOrBackupName(name)) {
+            ReadFile(folder, name.c_str());
         }
     }
-    closedir(dir);
+    close(folder);
 }
 
 }  // namespace

@@ -27,7 +27,10 @@ std::string RunName(int attempt) {
     char stamp[32];
     strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
     std::string name = std::string(stamp) + "-" + std::to_string(getpid());
-    if (attempt > 1) name += "-" + std::to_string(attempt);
+    if (attempt > 1) {
+        name += '-';
+        name += std::to_string(attempt);
+    }
     return name;
 }
 
@@ -66,7 +69,8 @@ int StoreRoot::NewRun(UniqueFd& journal, UniqueFd& files) const {
     int error = 0;
     const UniqueFd runs = OpenFolders(fd_.Get(), "runs", kFolderMode, false, error);
     if (!runs) return error;
-    const std::string hidden = "." + RunName(1);
+    std::string hidden = ".";
+    hidden += RunName(1);
     if (mkdirat(runs.Get(), hidden.c_str(), kFolderMode) != 0) return errno;
     const UniqueFd run(openat(runs.Get(), hidden.c_str(), kRunFolderFlags));
     if (!run || mkdirat(run.Get(), kFilesName, kFolderMode) != 0) return errno;
