@@ -9,12 +9,10 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstddef>
-#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -23,14 +21,6 @@
 #include "cli/Names.h"
 
 namespace {
-
-struct Dirent64 {  // the kernel's layout of one getdents64 record
-    uint64_t d_ino;
-    int64_t d_off;
-    unsigned short d_reclen;
-    unsigned char d_type;
-    char d_name[1];
-};
 
 std::vector<char> buffer(256 * 1024);  // for the files and the folders' entries alike
 unsigned long long files = 0, bytes = 0;
@@ -52,10 +42,10 @@ void ReadFile(int folder, const char* name) {
 void WalkFolder(int folder) {
     std::vector<std::pair<std::string, unsigned char>> entries;
     for (;;) {
-        const long got = syscall(SYS_getdents64, folder, buffer.data(), buffer.size());
+        const ssize_t got = getdents64(folder, buffer.data(), buffer.size());
         if (got <= 0) break;
-        for (long at = 0; at < got;) {
-            const auto* entry = reinterpret_cast<const Dirent64*>(buffer.data() + at);
+        for (ssize_t at = 0; at < got;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(buffer.data() + at);
             const std::string name = entry->d_name;
             if (name != "." && name != "..") entries.emplace_back(name, entry->d_type);
             at += entry->d_reclen;

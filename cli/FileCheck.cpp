@@ -26,7 +26,7 @@ UniqueFd OpenRegularFile(int folderFd, const std::string& name) {
 // makes only the ones it needs: no status call (the walk knows the file's
 // kind from its folder) and, on a local disk, no read after a short one,
 // which there means the file's end.
-FileScore ScoreFile(int folderFd, const std::string& name, bool shortReadEnds,
+FileScore ScoreFile(int folderFd, const std::string& name, bool shortReadEnds, Scoring scoring,
                     std::span<char> buffer, Progress& progress) {
     const UniqueFd fd(
         openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
@@ -41,6 +41,7 @@ FileScore ScoreFile(int folderFd, const std::string& name, bool shortReadEnds,
         progress.bytesRead.fetch_add(static_cast<uint64_t>(got), std::memory_order_relaxed);
         const bool more = scanner.Feed(std::string_view(buffer.data(), static_cast<size_t>(got)));
         if (!more || got == 0 || (shortReadEnds && static_cast<size_t>(got) < buffer.size())) break;
+        if (scoring == Scoring::kInfectedOrNot && scanner.Score() > 0) break;
     }
     return {scanner.Score(), {}};
 }

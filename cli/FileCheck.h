@@ -18,7 +18,12 @@ struct FileScore {
     std::string error;  // empty when the file was read to its end
 };
 
+// How much of the score a caller needs: all of it, or only whether it is
+// above 0, which the first signature settles.
+enum class Scoring { kFull, kInfectedOrNot };
+
 // Reads to the end of the file, or to its first short read when
-// `shortReadEnds` says that is its end.
-FileScore ScoreFile(int folderFd, const std::string& name, bool shortReadEnds,
+// `shortReadEnds` says that is its end, or to the first signature when that
+// settles what `scoring` asks. The score is then 1 or more.
+FileScore ScoreFile(int folderFd, const std::string& name, bool shortReadEnds, Scoring scoring,
                     std::span<char> buffer, Progress& progress);

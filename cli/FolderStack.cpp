@@ -31,7 +31,7 @@ bool ShortReadEnds(int folderFd) {
 
 std::shared_ptr<const Folder> OpenFolder(FolderBudget& budget, int at, const std::string& name,
                                          std::shared_ptr<const PathNode> place, bool followLink,
-                                         struct stat& st, int& error) {
+                                         const Folder* above, struct stat& st, int& error) {
     FolderBudget::Ticket ticket = budget.Take();
     UniqueFd fd(openat(at, name.c_str(),
                        O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW)));
@@ -39,7 +39,8 @@ std::shared_ptr<const Folder> OpenFolder(FolderBudget& budget, int at, const std
         error = errno;
         return nullptr;
     }
-    const bool shortReadEnds = ShortReadEnds(fd.Get());
+    const bool shortReadEnds =
+        above && above->device == st.st_dev ? above->shortReadEnds : ShortReadEnds(fd.Get());
     return FolderBudget::Share(std::move(ticket), Folder{std::move(fd), std::move(place), st.st_dev,
                                                          st.st_ino, shortReadEnds});
 }
@@ -112,8 +113,8 @@ std::shared_ptr<const Folder> FolderStack::Reopen(size_t level, Failure& failure
         const Level& next = levels_[at];
         struct stat st;
         int error = 0;
-        auto folder =
-            OpenFolder(*budget_, above->fd.Get(), next.place->name, next.place, false, st, error);
+        auto folder = OpenFolder(*budget_, above->fd.Get(), next.place->name, next.place, false,
+                                 above.get(), st, error);
         // A link or a file in its place is refused by the open (O_NOFOLLOW,
         // O_DIRECTORY), another folder by its identity.
         const bool replaced = folder ? st.st_dev != next.device || st.st_ino != next.inode

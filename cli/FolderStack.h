@@ -19,10 +19,12 @@
 
 // Opens the folder `name` relative to `at`, printed as `place`, counted
 // against the budget (waiting for room). A link is followed only when asked.
+// `above`, when given, is the open folder `at` refers to: on the same device
+// the new folder shares its file system's kind, which is not asked again.
 // Null on failure, with the error number in `error`; `st` receives its status.
 std::shared_ptr<const Folder> OpenFolder(FolderBudget& budget, int at, const std::string& name,
                                          std::shared_ptr<const PathNode> place, bool followLink,
-                                         struct stat& st, int& error);
+                                         const Folder* above, struct stat& st, int& error);
 
 class FolderStack {
   public:

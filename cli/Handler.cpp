@@ -51,8 +51,11 @@ Result Handler::Handle(const Job& job, std::span<char> buffer) const {
         return result;
     }
     result.counts.targets = 1;
+    // Only a JSON line shows the score; a check's text line needs only the verdict.
+    const bool scoreShown = options_.command != Command::Check || options_.json;
     const FileScore score =
-        ScoreFile(job.folder->fd.Get(), job.name, job.folder->shortReadEnds, buffer, progress_);
+        ScoreFile(job.folder->fd.Get(), job.name, job.folder->shortReadEnds,
+                  scoreShown ? Scoring::kFull : Scoring::kInfectedOrNot, buffer, progress_);
     if (!score.error.empty()) {
         result.lines.push_back({job.Path(), -1, std::nullopt, score.error});
         result.counts.errors = 1;
@@ -62,7 +65,9 @@ Result Handler::Handle(const Job& job, std::span<char> buffer) const {
         // A page changed by its owner since a run was killed while cleaning it.
         if (options_.command == Command::Clean && !options_.dryRun)
             RemoveCleaningLeftover(job.folder->fd.Get(), job.name);
-        result.lines.push_back({job.Path(), 0, FileVerdict::Clean, {}, false});
+        // Its path is built only for the line that -v shows.
+        if (options_.verbose)
+            result.lines.push_back({job.Path(), 0, FileVerdict::Clean, {}, false});
         return result;
     }
     progress_.infected.fetch_add(1, std::memory_order_relaxed);

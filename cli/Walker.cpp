@@ -75,7 +75,7 @@ class TreeWalk {
         if (stat(path.c_str(), &st) != 0) return Error(given, "cannot access: " + ErrorText(errno));
         int error = 0;
         if (S_ISDIR(st.st_mode)) {
-            auto folder = OpenFolder(*budget_, AT_FDCWD, path, given, true, st, error);
+            auto folder = OpenFolder(*budget_, AT_FDCWD, path, given, true, nullptr, st, error);
             if (!folder) return Error(given, "cannot open folder: " + ErrorText(error));
             Enter(std::move(folder), st);
             return WalkStack();
@@ -91,8 +91,9 @@ class TreeWalk {
         const std::string realPath = real;
         free(real);
         struct stat folderStat;
-        const auto folder = OpenFolder(*budget_, AT_FDCWD, DirName(realPath),
-                                       Node(nullptr, DirName(path)), true, folderStat, error);
+        const auto folder =
+            OpenFolder(*budget_, AT_FDCWD, DirName(realPath), Node(nullptr, DirName(path)), true,
+                       nullptr, folderStat, error);
         if (!folder) return Error(given, "cannot open its folder: " + ErrorText(error));
         const std::string name = BaseName(realPath);
         // Already a target of a folder walked before, or given before.
@@ -113,27 +114,25 @@ class TreeWalk {
         take_(Job{std::move(folder), std::move(name), std::move(shown), {}});
     }
 
+    // Lists the folder through its own descriptor, which nothing else reads
+    // from (files are opened relative to it, whatever its offset): no second
+    // descriptor and no status calls, as a directory stream would make.
     bool ReadEntries(const Folder& folder, std::vector<Entry>& entries) {
-        const int fd = openat(folder.fd.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        DIR* dir = fd < 0 ? nullptr : fdopendir(fd);
-        if (!dir) {
-            const int error = errno;
-            if (fd >= 0) close(fd);
-            Error(folder.place, "cannot list folder: " + ErrorText(error));
-            return false;
-        }
-        errno = 0;
-        while (const dirent* entry = readdir(dir)) {
-            const std::string_view name = entry->d_name;
-            progress_.entriesSeen.fetch_add(1, std::memory_order_relaxed);
-            if (name != "." && name != "..") entries.push_back({std::string(name), entry->d_type});
-            errno = 0;
-        }
-        const int error = errno;
-        closedir(dir);
-        if (error != 0) {
-            Error(folder.place, "cannot list folder: " + ErrorText(error));
-            return false;
+        for (;;) {
+            const ssize_t got = getdents64(folder.fd.Get(), listBuffer_.data(), listBuffer_.size());
+            if (got == 0) break;
+            if (got < 0) {
+                Error(folder.place, "cannot list folder: " + ErrorText(errno));
+                return false;
+            }
+            for (ssize_t at = 0; at < got;) {
+                const auto* entry = reinterpret_cast<const dirent64*>(listBuffer_.data() + at);
+                at += entry->d_reclen;
+                const std::string_view name = entry->d_name;
+                progress_.entriesSeen.fetch_add(1, std::memory_order_relaxed);
+                if (name != "." && name != "..")
+                    entries.push_back({std::string(name), entry->d_type});
+            }
         }
         std::sort(entries.begin(), entries.end(),
                   [](const Entry& a, const Entry& b) { return a.name < b.name; });
@@ -204,8 +203,8 @@ class TreeWalk {
             case DT_DIR: {
                 if (IsSkippedFolderName(entry.name)) return;
                 int error = 0;
-                auto child =
-                    OpenFolder(*budget_, folder->fd.Get(), entry.name, shown(), false, st, error);
+                auto child = OpenFolder(*budget_, folder->fd.Get(), entry.name, shown(), false,
+                                        folder.get(), st, error);
                 if (!child) return Error(shown(), "cannot open folder: " + ErrorText(error));
                 return Enter(std::move(child), st);
             }
@@ -228,6 +227,7 @@ class TreeWalk {
     std::shared_ptr<FolderBudget> budget_;
     FolderStack stack_;
     std::vector<Listing> listings_;  // beside the stack's folders, level by level
+    std::vector<char> listBuffer_ = std::vector<char>(32 * 1024);
 };
 
 }  // namespace
