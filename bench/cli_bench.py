@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Benchmark of `quellspur check` against a plain walk-open-read and ripgrep.
 
-Usage: bench/cli_bench.py [CORPUS] [--runs N]
+Usage: bench/cli_bench.py [CORPUS] [--runs N] [--compare QUELLSPUR] [--syscalls]
 
 Without CORPUS it makes the corpus at full size (40,000 files, seed 1) with
 the benchmarks' corpus generator (make-corpus) into build/bench/cli-corpus,
@@ -12,8 +12,15 @@ prints a Markdown table: median wall time, peak memory, the ratios of the
 goals, and each tool's misses and extras against the reference set. The
 reference set is computed here from the rule itself: a target file is
 infected when its bytes before the first NUL hold one of the three texts.
+
+--compare runs another quellspur binary (say one built from main) in the
+same rounds, at -j1 and at its default threads, so that before and after
+are measured side by side. --syscalls also counts the system calls of the
+floor and of `check -j1` with `strace -c -f` and prints them per target file
+and per folder walked.
 """
 import argparse
+import collections
 import os
 import statistics
 import subprocess
@@ -57,8 +64,11 @@ def is_target(name):
 
 
 def reference_set(corpus):
+    """The infected target files, and the number of folders walked."""
     infected = set()
+    folders = 0
     for folder, dirs, files in os.walk(corpus):
+        folders += 1
         dirs[:] = [d for d in dirs if d != "Temporary Internet Files"
                    and not os.path.islink(os.path.join(folder, d))]
         for name in files:
@@ -69,7 +79,34 @@ def reference_set(corpus):
                 text = f.read().split(b"\0", 1)[0]
             if any(s in text for s in SIGNATURES):
                 infected.add(path)
-    return infected
+    return infected, folders
+
+
+def syscall_counts(command):
+    """The number of calls of each kind that `strace -c -f` counts."""
+    with tempfile.NamedTemporaryFile("r") as log:
+        subprocess.run(["strace", "-c", "-f", "-o", log.name] + command,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        counts = collections.Counter()
+        for line in log.read().splitlines():
+            fields = line.split()
+            if len(fields) >= 5 and fields[0][0].isdigit() and fields[-1] != "total":
+                counts[fields[-1]] = int(fields[3])
+        return counts
+
+
+def print_syscalls(commands, files, folders):
+    counted = {name: syscall_counts(command) for name, command in commands.items()}
+    kinds = sorted(set().union(*counted.values()), key=lambda k: -counted[next(iter(counted))][k])
+    print(f"\nSystem calls (`strace -c -f`) per target file ({files}) and, in brackets, "
+          f"per folder walked ({folders}); kinds of fewer than one call per 100 folders left out.\n")
+    print("| Call | " + " | ".join(counted) + " |")
+    print("|---|" + "---:|" * len(counted))
+    for kind in kinds:
+        if max(c[kind] for c in counted.values()) * 100 < folders:
+            continue
+        cells = [f"{c[kind] / files:.3f} ({c[kind] / folders:.2f})" for c in counted.values()]
+        print(f"| {kind} | " + " | ".join(cells) + " |")
 
 
 def run(command):
@@ -99,6 +136,8 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("corpus", nargs="?")
     parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--compare", metavar="QUELLSPUR")
+    parser.add_argument("--syscalls", action="store_true")
     args = parser.parse_args()
     quellspur, plain = build()
     corpus = os.path.abspath(args.corpus) if args.corpus else default_corpus()
@@ -121,8 +160,13 @@ def main():
         "rg (default threads)": (rg + [corpus], rg_set),
         "grep -r (1 thread)": (grep + [corpus], rg_set),
     }
+    if args.compare:
+        compare = os.path.abspath(args.compare)
+        tools["compared: quellspur check -j1"] = ([compare, "check", "-j1", corpus],
+                                                  quellspur_set)
+        tools["compared: quellspur check (default)"] = ([compare, "check", corpus], quellspur_set)
 
-    reference = reference_set(corpus)  # also warms the page cache
+    reference, folders = reference_set(corpus)  # also warms the page cache
     for command, _ in tools.values():
         run(command)
     times = {name: [] for name in tools}
@@ -152,10 +196,14 @@ def main():
     print("| Goal | Ratio | Target |")
     print("|---|---:|---|")
     print(f"| quellspur -j1 / plain walk-open-read | {median[names[1]] / median[names[0]]:.2f} "
-          f"| at most 1.2 |")
+          f"| at most 1.15 |")
     print(f"| rg -j1 / quellspur -j1 | {median[names[2]] / median[names[1]]:.2f} | at least 1.8 |")
     print(f"| rg default / quellspur default | {median[names[4]] / median[names[3]]:.2f} "
-          f"| at least 1.0 |")
+          f"| at least 1.3 |")
+    if args.compare:
+        print(f"| compared -j1 / plain walk-open-read | {median[names[6]] / median[names[0]]:.2f} "
+              f"| |")
+        print(f"| rg default / compared default | {median[names[4]] / median[names[7]]:.2f} | |")
     for name in names:
         if name in found:
             for path in sorted(reference - found[name])[:3]:
@@ -163,6 +211,12 @@ def main():
             for path in sorted(found[name] - reference)[:3]:
                 print(f"\n{name} extra: {path}", end="")
     print()
+    if args.syscalls:
+        commands = {name: tools[name][0] for name in names[:2]}
+        if args.compare:
+            commands["compared: quellspur check -j1"] = tools["compared: quellspur check -j1"][0]
+        files = int(run([plain, corpus])[2].split()[0])
+        print_syscalls(commands, files, folders)
 
 
 if __name__ == "__main__":

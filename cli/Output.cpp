@@ -24,6 +24,9 @@ void Output::PrintError(const std::string& path, const std::string& reason) {
 }
 
 void Output::Write(Result&& result) {
+    totals_ += result.counts;
+    // Most files give no line: nothing to clear, format or flush for them.
+    if (result.lines.empty()) return;
     std::lock_guard lock(console_.mutex);
     console_.ClearProgress();
     for (const auto& line : result.lines) {
@@ -38,7 +41,6 @@ void Output::Write(Result&& result) {
         else
             WriteText(line);
     }
-    totals_ += result.counts;
     console_.Flush();  // each file's lines are out when it is done
 }
 
