@@ -184,12 +184,14 @@ class TreeWalk {
     }
 
     void WalkEntry(Entry& entry) {
+        // A name is looked at once; a status is asked only for an entry of
+        // unknown kind or a target whose size decides.
+        const bool targetName =
+            (entry.type == DT_REG || entry.type == DT_UNKNOWN) && IsTargetOrBackupName(entry.name);
         const bool needStat =
-            entry.type == DT_UNKNOWN || (entry.type == DT_REG && rules_.skipSmall);
+            entry.type == DT_UNKNOWN || (entry.type == DT_REG && targetName && rules_.skipSmall);
         // Most entries are neither folders nor targets: their folder is not needed.
-        if (!needStat && entry.type != DT_DIR &&
-            !(entry.type == DT_REG && IsTargetOrBackupName(entry.name)))
-            return;
+        if (!needStat && entry.type != DT_DIR && !(entry.type == DT_REG && targetName)) return;
         const auto folder = Deepest();
         if (!folder) return;
         auto shown = [&] { return Node(folder->place, entry.name); };
@@ -209,7 +211,7 @@ class TreeWalk {
                 return Enter(std::move(child), st);
             }
             case DT_REG:
-                if (!IsTargetOrBackupName(entry.name)) return;
+                if (!targetName) return;
                 if (rules_.skipSmall && IsSmall(st)) return;
                 if (visited_.HasFile(*folder, entry.name)) return;
                 return Target(folder, entry.name, shown());
