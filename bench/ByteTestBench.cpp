@@ -89,18 +89,6 @@ double NearMissesPerKb(std::string_view bytes) {
     return 1000.0 * static_cast<double>(count) / static_cast<double>(bytes.size());
 }
 
-const char* PathName(ScanPath path) {
-    switch (path) {
-        case ScanPath::kPortable:
-            return "portable";
-        case ScanPath::kSse2:
-            return "sse2";
-        case ScanPath::kAvx2:
-            return "avx2";
-    }
-    return "?";
-}
-
 struct Measure {
     std::string name;
     std::function<int(std::string_view)> run;
@@ -114,7 +102,7 @@ std::vector<Measure> Measures() {
     measures.push_back({"three plain searches", InfectionScoreBySearch});
     for (const ScanPath path : {ScanPath::kPortable, ScanPath::kSse2, ScanPath::kAvx2}) {
         if (!ProcessorHas(path)) continue;
-        measures.push_back({std::string("scanner, ") + PathName(path) + ", 64 KB chunks",
+        measures.push_back({std::string("scanner, ") + ScanPathName(path) + ", 64 KB chunks",
                             [path](std::string_view bytes) {
                                 InfectionScanner scanner(path);
                                 for (std::size_t pos = 0;
@@ -124,7 +112,7 @@ std::vector<Measure> Measures() {
                             }});
     }
     measures.push_back(
-        {std::string("scanner, ") + PathName(FastestScanPath()) + ", whole", InfectionScore});
+        {std::string("scanner, ") + ScanPathName(FastestScanPath()) + ", whole", InfectionScore});
     return measures;
 }
 
@@ -194,12 +182,12 @@ int main() {
             measures.begin());
     };
     const std::size_t fastest =
-        at(std::string("scanner, ") + PathName(FastestScanPath()) + ", 64 KB chunks");
+        at(std::string("scanner, ") + ScanPathName(FastestScanPath()) + ", 64 KB chunks");
     const std::size_t portable = at("scanner, portable, 64 KB chunks");
     std::printf(
         "plain_vs_memchr=%.3f near_miss_vs_memchr=%.3f portable_plain_vs_memchr=%.3f "
         "portable_near_miss_vs_memchr=%.3f path=%s\n",
         plainShares[fastest], nearShares[fastest], plainShares[portable], nearShares[portable],
-        PathName(FastestScanPath()));
+        ScanPathName(FastestScanPath()));
     return 0;
 }

@@ -187,6 +187,18 @@ ScanPath FastestScanPath() {
     return fastest;
 }
 
+const char* ScanPathName(ScanPath path) {
+    switch (path) {
+        case ScanPath::kPortable:
+            return "portable";
+        case ScanPath::kSse2:
+            return "sse2";
+        case ScanPath::kAvx2:
+            return "avx2";
+    }
+    return "?";
+}
+
 bool InfectionScanner::Final() const { return ended_ || found_ == kAll; }
 
 int InfectionScanner::Score() const { return std::popcount(found_); }

@@ -13,6 +13,8 @@ enum class ScanPath { kPortable, kSse2, kAvx2 };
 bool ProcessorHas(ScanPath path);
 // The fastest path that this processor runs, chosen once.
 ScanPath FastestScanPath();
+// The path's name, for reports: "portable", "sse2" or "avx2".
+const char* ScanPathName(ScanPath path);
 
 // Scores a file's bytes fed in chunks of any size, in one pass and bounded memory.
 // The signatures are searched byte-exact in the bytes before the first NUL; one

@@ -45,18 +45,6 @@ std::vector<ScanPath> Paths() {
     return paths;
 }
 
-std::string Name(ScanPath path) {
-    switch (path) {
-        case ScanPath::kPortable:
-            return "portable";
-        case ScanPath::kSse2:
-            return "sse2";
-        case ScanPath::kAvx2:
-            return "avx2";
-    }
-    return "?";
-}
-
 // Feeds each chunk from an allocation of exactly its size, so that the address
 // sanitizer sees a read past the end of any chunk.
 bool FeedExact(InfectionScanner& scanner, std::string_view chunk) {
@@ -82,7 +70,8 @@ TEST(InfectionScore, CountsEachSignatureOnceBeforeTheFirstNul) {
         EXPECT_EQ(InfectionScore(c.bytes), c.score) << c.bytes;
         EXPECT_EQ(InfectionScoreBySearch(c.bytes), c.score) << c.bytes;
         for (const ScanPath path : Paths())
-            EXPECT_EQ(ScoreInChunks(c.bytes, {}, path), c.score) << Name(path) << " " << c.bytes;
+            EXPECT_EQ(ScoreInChunks(c.bytes, {}, path), c.score)
+                << ScanPathName(path) << " " << c.bytes;
     }
 }
 
@@ -91,7 +80,7 @@ TEST(InfectionScanner, EverySplitPointGivesTheWholeScore) {
         for (const auto& c : kCases)
             for (std::size_t split = 0; split <= c.bytes.size(); ++split)
                 EXPECT_EQ(ScoreInChunks(c.bytes, {split}, path), c.score)
-                    << Name(path) << " " << c.bytes << " split " << split;
+                    << ScanPathName(path) << " " << c.bytes << " split " << split;
 }
 
 TEST(InfectionScanner, OneByteAtATime) {
@@ -99,7 +88,7 @@ TEST(InfectionScanner, OneByteAtATime) {
         for (const auto& c : kCases)
             EXPECT_EQ(ScoreInChunks(c.bytes, std::vector<std::size_t>(c.bytes.size(), 1), path),
                       c.score)
-                << Name(path) << " " << c.bytes;
+                << ScanPathName(path) << " " << c.bytes;
 }
 
 TEST(InfectionScanner, SignatureStraddlingAVectorRoundAndAChunk) {
@@ -111,9 +100,9 @@ TEST(InfectionScanner, SignatureStraddlingAVectorRoundAndAChunk) {
                 std::string bytes(8192, 'a');
                 bytes.replace(at, signature.size(), signature);
                 EXPECT_EQ(ScoreInChunks(bytes, {4096}, path), 1)
-                    << Name(path) << " " << signature << " at " << at;
+                    << ScanPathName(path) << " " << signature << " at " << at;
                 EXPECT_EQ(ScoreInChunks(bytes, {}, path), 1)
-                    << Name(path) << " " << signature << " at " << at;
+                    << ScanPathName(path) << " " << signature << " at " << at;
             }
         }
     }
@@ -153,7 +142,7 @@ TEST(InfectionPaths, SignatureAtEveryOffsetOfEveryBufferSize) {
                         std::string bytes = filled;
                         bytes.replace(at, signature.size(), signature);
                         ASSERT_EQ(ScoreInChunks(bytes, {}, path), 1)
-                            << Name(path) << " " << bytes << " at " << at;
+                            << ScanPathName(path) << " " << bytes << " at " << at;
                     }
                 }
 }
@@ -172,9 +161,9 @@ TEST(InfectionPaths, SignatureAcrossEveryChunkEdge) {
                         std::string bytes = Filled(filler, first + 200);
                         bytes.replace(at, signature.size(), signature);
                         ASSERT_EQ(ScoreInChunks(bytes, {first}, path), 1)
-                            << Name(path) << " " << bytes << " first chunk " << first;
+                            << ScanPathName(path) << " " << bytes << " first chunk " << first;
                         ASSERT_EQ(ScoreInChunks(bytes, {first, 1, 2, 3}, path), 1)
-                            << Name(path) << " " << bytes << " first chunk " << first;
+                            << ScanPathName(path) << " " << bytes << " first chunk " << first;
                     }
 }
 
@@ -192,9 +181,9 @@ TEST(InfectionPaths, NulBeforeInsideOrAfterTheSignature) {
                     bytes += "KJ_start() ExeString Execute(ThisText)";
                     const int score = nul >= at + signature.size() ? 1 : 0;
                     ASSERT_EQ(ScoreInChunks(bytes, {}, path), score)
-                        << Name(path) << " " << signature << " at " << at << " NUL " << nul;
+                        << ScanPathName(path) << " " << signature << " at " << at << " NUL " << nul;
                     ASSERT_EQ(ScoreInChunks(bytes, {nul}, path), score)
-                        << Name(path) << " " << signature << " at " << at << " NUL " << nul;
+                        << ScanPathName(path) << " " << signature << " at " << at << " NUL " << nul;
                 }
 }
 
@@ -207,9 +196,11 @@ TEST(InfectionPaths, BeginningOfASignatureAtTheEndOfTheBuffer) {
                 for (std::size_t cut = 1; cut < signature.size(); ++cut) {
                     std::string bytes = Filled("x", size - cut);
                     bytes += signature.substr(0, cut);
-                    ASSERT_EQ(ScoreInChunks(bytes, {}, path), 0) << Name(path) << " " << bytes;
+                    ASSERT_EQ(ScoreInChunks(bytes, {}, path), 0)
+                        << ScanPathName(path) << " " << bytes;
                     bytes += signature.substr(cut);
-                    ASSERT_EQ(ScoreInChunks(bytes, {size}, path), 1) << Name(path) << " " << bytes;
+                    ASSERT_EQ(ScoreInChunks(bytes, {size}, path), 1)
+                        << ScanPathName(path) << " " << bytes;
                 }
 }
 
@@ -241,8 +232,8 @@ TEST(InfectionScanner, FeedTellsWhenTheScoreIsFinal) {
             InfectionScanner scanner(path);
             for (std::size_t i = 0; i < c.chunks.size(); ++i)
                 EXPECT_EQ(FeedExact(scanner, c.chunks[i]), c.more[i])
-                    << Name(path) << " " << c.chunks[0] << " chunk " << i;
-            EXPECT_EQ(scanner.Score(), c.score) << Name(path) << " " << c.chunks[0];
+                    << ScanPathName(path) << " " << c.chunks[0] << " chunk " << i;
+            EXPECT_EQ(scanner.Score(), c.score) << ScanPathName(path) << " " << c.chunks[0];
         }
     }
 }
@@ -269,7 +260,8 @@ TEST(InfectionScanner, RandomChunkingsAgreeWithTheWholeBuffer) {
         const int whole = InfectionScoreBySearch(bytes);
         ASSERT_EQ(InfectionScore(bytes), whole) << bytes;
         for (const ScanPath path : Paths())
-            ASSERT_EQ(ScoreInChunks(bytes, sizes, path), whole) << Name(path) << " " << bytes;
+            ASSERT_EQ(ScoreInChunks(bytes, sizes, path), whole)
+                << ScanPathName(path) << " " << bytes;
     }
 }
 
