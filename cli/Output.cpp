@@ -28,7 +28,7 @@ void Output::Write(Result&& result) {
     console_.ClearProgress();
     for (const auto& line : result.lines) {
         if (!line.word) {
-            PrintError(line.path, line.reason);
+            PrintError(line.Shown(), line.reason);
             if (options_.json) WriteJson(line);
             continue;
         }
@@ -44,12 +44,16 @@ void Output::Write(Result&& result) {
 
 void Output::WriteText(const OutputLine& line) {
     const bool dry = options_.dryRun && ChangesFiles(line.word);
-    console_.Out(TerminalText(line.path) + " -> " + line.word + (dry ? " [dry-run]" : "") + "\n");
-    if (!line.reason.empty()) PrintError(line.path, line.reason);
+    console_.Out(TerminalText(line.Shown()) + " -> " + line.word + (dry ? " [dry-run]" : "") +
+                 "\n");
+    if (!line.reason.empty()) PrintError(line.Shown(), line.reason);
 }
 
 void Output::WriteJson(const OutputLine& line) {
-    std::string json = "{\"path\":\"" + JsonText(line.path) + "\"";
+    std::string json = "{\"path\":\"" + JsonText(line.Shown()) + "\"";
+    if (!line.member.empty())
+        json += ",\"archive\":\"" + JsonText(line.path) + "\",\"member\":\"" +
+                JsonText(line.member) + "\"";
     if (!line.word) {
         json += ",\"error\":\"" + JsonText(line.reason) + "\"}";
     } else {

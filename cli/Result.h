@@ -31,6 +31,9 @@ struct OutputLine {
     const char* word = nullptr;  // the verdict word; null for an error
     std::string reason;          // why it failed or the error, for the user
     bool always = true;          // false: shown only with -v (clean files)
+    std::string member = {};  // a member of the archive at `path`, shown as PATH!/MEMBER; or empty
+
+    std::string Shown() const { return member.empty() ? path : path + "!/" + member; }
 };
 
 struct Result {

@@ -83,7 +83,8 @@ class TreeWalk {
         if (!S_ISREG(st.st_mode)) return Error(given, "not a file or folder");
         // A file given by name is checked when its name is a target's,
         // whatever its size, like a file dropped on the window.
-        if (!IsTargetOrBackupName(BaseName(path))) return;
+        const bool target = IsTargetOrBackupName(BaseName(path));
+        if (!target && !rules_.archives) return;
         // The folder of the file itself, so that a link given by name
         // leads to the file it names and is never replaced by a cleaning.
         char* real = realpath(path.c_str(), nullptr);
@@ -99,7 +100,7 @@ class TreeWalk {
         const bool walked =
             visited_.FolderWalked(folderStat) && (!rules_.skipSmall || !IsSmall(st));
         if (!visited_.AddFile(*folder, name) || walked) return;
-        Target(folder, name, given);
+        Target(folder, name, given, !target);
     }
 
   private:
@@ -108,9 +109,9 @@ class TreeWalk {
     }
 
     void Target(std::shared_ptr<const Folder> folder, std::string name,
-                std::shared_ptr<const PathNode> shown) {
-        progress_.targets.fetch_add(1, std::memory_order_relaxed);
-        take_(Job{std::move(folder), std::move(name), std::move(shown), {}});
+                std::shared_ptr<const PathNode> shown, bool maybeArchive) {
+        if (!maybeArchive) progress_.targets.fetch_add(1, std::memory_order_relaxed);
+        take_(Job{std::move(folder), std::move(name), std::move(shown), {}, maybeArchive});
     }
 
     bool ReadEntries(const Folder& folder, std::vector<Entry>& entries) {
@@ -186,10 +187,11 @@ class TreeWalk {
 
     void WalkEntry(Entry& entry) {
         const bool needStat =
-            entry.type == DT_UNKNOWN || (entry.type == DT_REG && rules_.skipSmall);
+            entry.type == DT_UNKNOWN ||
+            (entry.type == DT_REG && rules_.skipSmall && IsTargetOrBackupName(entry.name));
         // Most entries are neither folders nor targets: their folder is not needed.
         if (!needStat && entry.type != DT_DIR &&
-            !(entry.type == DT_REG && IsTargetOrBackupName(entry.name)))
+            !(entry.type == DT_REG && (rules_.archives || IsTargetOrBackupName(entry.name))))
             return;
         const auto folder = Deepest();
         if (!folder) return;
@@ -209,11 +211,14 @@ class TreeWalk {
                 if (!child) return Error(shown(), "cannot open folder: " + ErrorText(error));
                 return Enter(std::move(child), st);
             }
-            case DT_REG:
-                if (!IsTargetOrBackupName(entry.name)) return;
-                if (rules_.skipSmall && IsSmall(st)) return;
+            case DT_REG: {
+                // An archive is opened whatever its size: --skip-small is for its members.
+                const bool target = IsTargetOrBackupName(entry.name);
+                if (!target && !rules_.archives) return;
+                if (target && rules_.skipSmall && IsSmall(st)) return;
                 if (visited_.HasFile(*folder, entry.name)) return;
-                return Target(folder, entry.name, shown());
+                return Target(folder, entry.name, shown(), !target);
+            }
             default:
                 // Links are never followed. A FIFO, socket or device is never
                 // opened, whatever its name: it holds no page to check.
