@@ -32,7 +32,7 @@ class Pass {
     void Top(int fd) {
         const ArchiveReader reader = NewArchiveReader();
         if (!reader || archive_read_open_fd(reader.get(), fd, kBlock) != ARCHIVE_OK)
-            return Error({}, std::string("cannot be read as an archive: ") +
+            return Error({}, std::string("damaged archive: ") +
                                  (reader ? ArchiveMessage(reader.get()) : "out of memory"));
         top_ = reader.get();
         Members(reader.get(), {}, 1);
@@ -96,7 +96,12 @@ class Pass {
             const int status = archive_read_next_header(a, &entry);
             if (status == ARCHIVE_EOF) return true;
             if (status < ARCHIVE_WARN) {
-                Error(prefix, std::string("damaged archive: ") + ArchiveMessage(a), level);
+                // 7z can encrypt its list of members as well.
+                const bool encrypted = archive_read_has_encrypted_entries(a) > 0;
+                Error(prefix,
+                      (encrypted ? "encrypted, cannot be checked: " : "damaged archive: ") +
+                          std::string(ArchiveMessage(a)),
+                      level);
                 return false;
             }
             if (level == 1) top_index_ = index;
@@ -189,7 +194,7 @@ class Pass {
                           ARCHIVE_OK) {
             if (!limit_.empty()) return Stopped(member, level, index);
             Error(member,
-                  std::string("cannot be read as an archive: ") +
+                  std::string("damaged archive: ") +
                       (inner ? ArchiveMessage(inner.get()) : "out of memory"),
                   level, index);
             return true;
