@@ -438,4 +438,57 @@ TEST(Archives, LeftoverOfAKilledCleanIsRemoved) {
     EXPECT_FALSE(fs::exists(temp.Path() / ".b.zip.quellspur-cleaning.tmp"));
 }
 
+// Each step of an archive's clean fails once, or the program is killed
+// there. The archive then holds its old bytes or a whole new archive with
+// the page cleaned and every other member as it was; nothing is left beside
+// it after the next clean; and restoring every run gives the old bytes back.
+TEST(Archives, FaultAtEachStepOfARewriteLosesNothing) {
+    if (system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "no strace";
+    const TempFolder fixture;
+    WriteFile(fixture.Path() / "src" / "site" / "index.htm", InfectedPage());
+    WriteFile(fixture.Path() / "src" / "site" / "keep.txt", "keep");
+    Sh("python3 " + kFixtures + " tar.gz src/site site.tgz", fixture.Path());
+    const std::string original = ReadFile(fixture.Path() / "site.tgz");
+    int injected = 0;
+    for (const char* action : {"error=EIO", "signal=KILL"}) {
+        for (const char* call : {"openat", "read", "write", "lseek", "fsync", "fchmod", "linkat",
+                                 "renameat2", "unlinkat"}) {
+            for (int n = 1;; ++n) {
+                const std::string step = std::string(call) + " " + std::to_string(n) + " " + action;
+                SCOPED_TRACE(step);
+                const TempFolder temp;
+                WriteFile(temp.Path() / "site" / "site.tgz", original);
+                const std::string log = (temp.Path() / "strace.log").string();
+                const Ran run = Quellspur(
+                    {"clean", "-j1", "--store", "store", "site"}, temp.Path(), {},
+                    {"strace", "-f", "-o", log, "-e", "trace=" + std::string(call), "-e",
+                     "inject=" + std::string(call) + ":" + action + ":when=" + std::to_string(n)});
+                if (ReadFile(log).find("INJECTED") == std::string::npos) break;
+                if (run.err.starts_with("SanitizerTool")) continue;
+                ++injected;
+                const fs::path archive = temp.Path() / "site" / "site.tgz";
+                const std::string now = ReadFile(archive);
+                if (now != original) {
+                    EXPECT_EQ(MemberBytes(archive, "site/index.htm"), kCleanedPage);
+                    EXPECT_EQ(MemberBytes(archive, "site/keep.txt"), "keep");
+                } else {
+                    EXPECT_NE(run.status, 0);
+                }
+                EXPECT_EQ(Quellspur({"clean", "--store", "store", "site"}, temp.Path()).status, 0);
+                EXPECT_EQ(Sh("ls -A site", temp.Path()), "site.tgz\n");
+                const auto runs =
+                    Sh("ls store/runs 2>/dev/null | grep -v '^[.]' | sort -r || true", temp.Path());
+                std::istringstream names(runs);
+                for (std::string name; std::getline(names, name);) {
+                    const Ran restore =
+                        Quellspur({"restore", "--store", "store", name}, temp.Path());
+                    EXPECT_EQ(restore.status, 0) << restore.err;
+                }
+                EXPECT_EQ(ReadFile(archive), original);
+            }
+        }
+    }
+    EXPECT_GT(injected, 20);
+}
+
 }  // namespace
