@@ -275,6 +275,8 @@ bool FileLooksLikeArchive(int fd) {
     const ssize_t got = pread(fd, head, sizeof head, 0);
     if (got <= 0) return false;
     if (HeadLooksLikeArchive(std::string_view(head, static_cast<size_t>(got)))) return true;
+    // A short head is the whole file, far too small for a disc image.
+    if (static_cast<size_t>(got) < sizeof head) return false;
     char iso[5];
     return pread(fd, iso, sizeof iso, kIsoMagicAt) == 5 && IsIsoMagic(std::string_view(iso, 5));
 }
