@@ -11,12 +11,12 @@
 #include "bench/FloorPass_win.h"
 #include "bench/WindowDriver_win.h"
 #include "platform/WidePath_win.h"
-#include "scan/DiskRemoval.h"
-#include "scan/DroppedFiles.h"
-#include "scan/ScanFixtures_win_test.h"
-#include "scan/TestCommandHost.h"
+#include "scan/DiskRemoval_win.h"
+#include "scan/DroppedFiles_win.h"
 #include "system/Locations.h"
-#include "tests/WinFixtures.h"
+#include "tests/ScanFixtures_win.h"
+#include "tests/TestCommandHost.h"
+#include "tests/WinFixtures_win.h"
 #include "ui/FormFixture_win_test.h"
 #include "ui/SharedValues.h"
 
@@ -94,7 +94,7 @@ TEST_F(BenchPaths, RemovalOverACleanTreeMatchesTheCommand) {
     tree.File("notes.txt", "ExeString\r\n");
 
     TestCommandHost host;
-    RemoveVirusFromFolder(host, WideFromAnsi(tree.Root()), kTargets,
+    RemoveVirusFromFolder(host, nullptr, WideFromAnsi(tree.Root()), kTargets,
                           WideFromAnsi(FolderTemplateOf(WindowsDirText())));
     const CommandRun run = RemoveFromFolder(*form, tree.Root());
 

@@ -3,31 +3,14 @@
 
 #include <windows.h>
 
-#include <memory>
 #include <string_view>
 #include <vector>
 
 #include "engine/Infection.h"
+#include "engine/Rules.h"
 #include "platform/FileHandle_win.h"
 
 namespace {
-
-struct FindCloser {
-    void operator()(HANDLE find) const { FindClose(find); }
-};
-using FindPtr = std::unique_ptr<void, FindCloser>;
-
-bool IsTarget(std::wstring_view name) {
-    const auto dot = name.rfind(L'.');
-    if (dot == std::wstring_view::npos) return false;
-    std::wstring ext(name.substr(dot));
-    for (auto& c : ext)
-        if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
-    for (const std::wstring_view target :
-         {L".HTM", L".HTML", L".VBS", L".HTT", L".ASP", L".JSP", L".PHP", L".MHT"})
-        if (ext == target) return true;
-    return false;
-}
 
 class Pass {
   public:
@@ -35,21 +18,21 @@ class Pass {
 
     void Walk(const std::wstring& folder) {
         WIN32_FIND_DATAW entry;
-        const FindPtr find(FindFirstFileExW((folder + L"\\*").c_str(), FindExInfoBasic, &entry,
-                                            FindExSearchNameMatch, nullptr,
-                                            FIND_FIRST_EX_LARGE_FETCH));
-        if (find.get() == INVALID_HANDLE_VALUE) return;
+        const FindHandle find(FindFirstFileExW((folder + L"\\*").c_str(), FindExInfoBasic, &entry,
+                                               FindExSearchNameMatch, nullptr,
+                                               FIND_FIRST_EX_LARGE_FETCH));
+        if (!find.Valid()) return;
         do {
             const std::wstring_view name = entry.cFileName;
             if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                if (name != L"." && name != L".." && name != L"Temporary Internet Files" &&
+                if (name != L"." && name != L".." && !IsSkippedFolderName(name) &&
                     !(entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
                     Walk(folder + L"\\" + entry.cFileName);
-            } else if (IsTarget(name)) {
+            } else if (IsTargetName(name)) {
                 ++result_.targets;
                 Check(folder + L"\\" + entry.cFileName);
             }
-        } while (FindNextFileW(find.get(), &entry));
+        } while (FindNextFileW(find.Get(), &entry));
     }
 
   private:

@@ -12,9 +12,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/Clipboard.h"
-#include "ui/Form1.h"
-#include "ui/LogFile.h"
+#include "platform/Clipboard_win.h"
+#include "ui/Form1_win.h"
+#include "ui/LogFile_win.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "bench/Clock_win.h"
 #include "bench/FloorPass_win.h"
 #include "bench/WindowDriver_win.h"
-#include "platform/Controls.h"
+#include "platform/Controls_win.h"
 #include "platform/WidePath_win.h"
 
 namespace {

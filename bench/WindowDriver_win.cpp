@@ -4,9 +4,9 @@
 
 #include "bench/Clock_win.h"
 #include "platform/WidePath_win.h"
-#include "scan/DialogDriver_win_test.h"
-#include "scan/DropFiles_win_test.h"
 #include "scan/PathParts.h"
+#include "tests/DialogDriver_win.h"
+#include "tests/DropFiles_win.h"
 
 namespace {
 

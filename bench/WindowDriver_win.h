@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/Form1.h"
+#include "ui/Form1_win.h"
 
 struct CommandRun {
     bool ended = false;              // the command's end line appeared

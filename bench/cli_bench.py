@@ -35,7 +35,8 @@ def build():
     plain = os.path.join(BUILD, "plain_read")
     subprocess.run(["g++", "-O2", "-std=c++20", "-I", TOP,
                     os.path.join(TOP, "bench", "plain_read.cpp"),
-                    os.path.join(TOP, "cli", "Names.cpp"), "-o", plain], check=True)
+                    os.path.join(TOP, "cli", "Names.cpp"), os.path.join(TOP, "engine", "Rules.cpp"),
+                    "-o", plain], check=True)
     return os.path.join(BUILD, "cli", "quellspur"), plain
 
 

@@ -124,5 +124,6 @@ echo "$bytes" >&2
   if [ -n "${result[big]:-}" ]; then
     echo "| Peak working set (MB), check of one $bigMb MB page | | $(field "${result[big]}" peak_mb) | | | independent of file size |"
   fi
-  echo "| Byte test / memchr, one-pass scanner (before: three searches) | | $(field "$bytes" ratio_scanner_vs_memchr) | | ($(field "$bytes" ratio_before_vs_memchr)) | ≥ 0.3 |"
+  echo "| Byte test / memchr, plain page text ($(field "$bytes" path); the portable path) | | $(field "$bytes" plain_vs_memchr) | | ($(field "$bytes" portable_plain_vs_memchr)) | ≥ 0.8 |"
+  echo "| Byte test / memchr, text rich in near misses ($(field "$bytes" path); the portable path) | | $(field "$bytes" near_miss_vs_memchr) | | ($(field "$bytes" portable_near_miss_vs_memchr)) | ≥ 0.6 |"
 } | tee "$out/results.md"

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "cli/ArchiveRewrite.h"
 #include "cli/ArchiveScan.h"
@@ -13,7 +14,6 @@
 #include "cli/Names.h"
 #include "cli/Replace.h"
 #include "cli/SystemError.h"
-#include "cli/Texts.h"
 
 namespace {
 
@@ -35,13 +35,13 @@ class ArchiveLines {
                 continue;
             }
             ++result_.counts.targets;
-            const char* word = texts::kClean;
+            FileVerdict verdict = FileVerdict::Clean;
             if (finding.score > 0) {
                 ++result_.counts.infected;
                 progress.infected.fetch_add(1, std::memory_order_relaxed);
-                word = texts::kInfected;
+                verdict = FileVerdict::Infected;
             }
-            Add(finding.top, finding.member, finding.score, word, finding.note,
+            Add(finding.top, finding.member, finding.score, verdict, finding.note,
                 finding.score > 0 || !finding.note.empty());
         }
         return std::move(result_);
@@ -59,7 +59,7 @@ class ArchiveLines {
             }
             ++result_.counts.targets;
             if (finding.score == 0) {
-                Add(finding.top, finding.member, 0, texts::kClean, finding.note,
+                Add(finding.top, finding.member, 0, FileVerdict::Clean, finding.note,
                     !finding.note.empty());
                 continue;
             }
@@ -70,17 +70,17 @@ class ArchiveLines {
                              [&](const MemberOutcome& o) { return o.index == finding.index; });
             // A member whose cleaning failed says why, whatever became of the archive.
             const bool own = outcome != outcomes.end() &&
-                             (failure.empty() || texts::SameWord(outcome->word, texts::kFailed));
+                             (failure.empty() || outcome->verdict == FileVerdict::Failed);
             if (finding.level > 1 || !own) {
                 ++result_.counts.failed;
-                Add(finding.top, finding.member, finding.score, texts::kFailed,
+                Add(finding.top, finding.member, finding.score, FileVerdict::Failed,
                     finding.level > 1 ? "inside an archive within the archive, which is not "
                                         "written again"
                                       : "kept, as the archive was not written again");
                 continue;
             }
-            Counted(outcome->word);
-            Add(finding.top, finding.member, finding.score, outcome->word,
+            Counted(outcome->verdict);
+            Add(finding.top, finding.member, finding.score, outcome->verdict,
                 outcome->reason.empty() ? finding.note : outcome->reason);
         }
         // The desktop.ini left out beside a template is no target of its own.
@@ -90,35 +90,35 @@ class ArchiveLines {
                                  [&](const ArchiveFinding& f) {
                                      return f.level == 1 && f.index == outcome.index;
                                  })) {
-                    Counted(outcome.word);
-                    Add(outcome.index, outcome.member, -1, outcome.word, {});
+                    Counted(outcome.verdict);
+                    Add(outcome.index, outcome.member, -1, outcome.verdict, {});
                 }
         std::stable_sort(lines_.begin(), lines_.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
         for (auto& [top, line] : lines_) result_.lines.push_back(std::move(line));
         result_.lines.push_back(
-            {path_, -1, failure.empty() ? texts::kRemoved : texts::kFailed, failure});
+            {path_, -1, failure.empty() ? FileVerdict::Removed : FileVerdict::Failed, failure});
         return std::move(result_);
     }
 
   private:
     void Error(const ArchiveFinding& finding) {
         ++result_.counts.errors;
-        Add(finding.top, finding.member, -1, nullptr, finding.error);
+        Add(finding.top, finding.member, -1, std::nullopt, finding.error);
     }
 
-    void Counted(const char* word) {
-        if (texts::SameWord(word, texts::kRemoved))
+    void Counted(FileVerdict verdict) {
+        if (verdict == FileVerdict::Removed)
             ++result_.counts.removed;
-        else if (texts::SameWord(word, texts::kDeleted))
+        else if (verdict == FileVerdict::Deleted)
             ++result_.counts.deleted;
         else
             ++result_.counts.failed;
     }
 
-    void Add(long long top, const std::string& member, int score, const char* word,
-             std::string reason, bool always = true) {
-        OutputLine line{path_, score, word, std::move(reason), always, member};
+    void Add(long long top, const std::string& member, int score,
+             std::optional<FileVerdict> verdict, std::string reason, bool always = true) {
+        OutputLine line{path_, score, verdict, std::move(reason), always, member};
         if (gathering_)
             lines_.emplace_back(top, std::move(line));
         else
@@ -158,9 +158,8 @@ std::string NotRewritten(const ArchiveScan& scan, const RewritePlan& plan) {
 }
 
 bool Changed(const std::vector<MemberOutcome>& outcomes) {
-    return std::any_of(outcomes.begin(), outcomes.end(), [](const MemberOutcome& o) {
-        return !texts::SameWord(o.word, texts::kFailed);
-    });
+    return std::any_of(outcomes.begin(), outcomes.end(),
+                       [](const MemberOutcome& o) { return o.verdict != FileVerdict::Failed; });
 }
 
 // Writes the archive again beside it and puts it in its place; in a dry run,

@@ -9,7 +9,6 @@
 #include "cli/Disinfect.h"
 #include "cli/Names.h"
 #include "cli/Sha256.h"
-#include "cli/Texts.h"
 #include "platform/StringList.h"
 
 namespace {
@@ -123,7 +122,7 @@ class Rewrite {
         if ((planned != plan_.actions.end() && planned->second == MemberAction::Leave) ||
             (archive_entry_filetype(entry) == AE_IFREG &&
              IsDesktopIniBesideTemplate(name, plan_))) {
-            outcomes_.push_back({index, name, texts::kDeleted, {}});
+            outcomes_.push_back({index, name, FileVerdict::Deleted, {}});
             return {};
         }
         const Entry copy(archive_entry_clone(entry));
@@ -180,11 +179,10 @@ class Rewrite {
         std::string text = data.substr(0, data.find('\0'));
         TStringList lines;
         const Verdict verdict = CleanText(text, lines);
-        const bool removed = texts::SameWord(verdict.word, texts::kRemoved);
-        outcomes_.push_back({index, name, removed ? texts::kRemoved : texts::kFailed,
-                             texts::SameWord(verdict.word, texts::kNotInfected)
-                                 ? "no longer infected"
-                                 : verdict.reason});
+        const bool removed = verdict.verdict == FileVerdict::Removed;
+        outcomes_.push_back(
+            {index, name, removed ? FileVerdict::Removed : FileVerdict::Failed,
+             verdict.verdict == FileVerdict::NotInfected ? "no longer infected" : verdict.reason});
         if (!removed) return;
         data.clear();
         for (const auto& line : lines.Lines()) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/Verdict.h"
+
 enum class MemberAction {
     Clean,  // an infected page: cleaned as the window cleans it, kept as it was when it cannot be
     Leave,  // an infected folder template or NAME_Redlof copy: left out
@@ -28,8 +30,8 @@ struct RewritePlan {
 struct MemberOutcome {
     long long index;
     std::string member;
-    const char* word;    // 駆除, 失敗 or 削除
-    std::string reason;  // why a cleaning failed
+    FileVerdict verdict;  // Removed, Failed or Deleted
+    std::string reason;   // why a cleaning failed
 };
 
 // Why libarchive cannot write the format and filters, or an empty text.

@@ -10,7 +10,6 @@
 #include "cli/FileCheck.h"
 #include "cli/Replace.h"
 #include "cli/SystemError.h"
-#include "cli/Texts.h"
 #include "engine/Infection.h"
 #include "engine/Rules.h"
 #include "engine/VirusCode.h"
@@ -65,43 +64,44 @@ std::string OtherNamesNote(int folderFd, const std::string& name, const struct s
 }  // namespace
 
 Verdict CleanText(std::string& text, TStringList& lines) {
-    if (InfectionScore(text) == 0) return {texts::kNotInfected, {}};
+    if (InfectionScore(text) == 0) return {FileVerdict::NotInfected, {}};
     // Each line costs a string of its own: many short lines weigh more than their bytes.
     const auto breaks =
         std::count_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; });
     if (static_cast<long long>(text.size()) + kLineCost * breaks > kMaxCleanSize)
-        return {texts::kFailed, "too many lines to clean (" + std::to_string(breaks) + ")"};
+        return {FileVerdict::Failed, "too many lines to clean (" + std::to_string(breaks) + ")"};
     lines.SetText(text);
     std::string().swap(text);
-    if (!RemoveVirusLayout(lines)) return {texts::kFailed, "not in a layout that can be cleaned"};
-    return {texts::kRemoved, {}};
+    if (!RemoveVirusLayout(lines))
+        return {FileVerdict::Failed, "not in a layout that can be cleaned"};
+    return {FileVerdict::Removed, {}};
 }
 
 Verdict DisinfectPage(int folderFd, const std::string& name, Backup& backup, bool dryRun) {
     const UniqueFd fd = OpenRegularFile(folderFd, name);
     if (!fd) {
-        if (errno == ENOENT || errno == EISDIR) return {texts::kNotFound, {}};
-        return {texts::kFailed, "cannot open: " + ErrorText(errno)};
+        if (errno == ENOENT || errno == EISDIR) return {FileVerdict::NotFound, {}};
+        return {FileVerdict::Failed, "cannot open: " + ErrorText(errno)};
     }
     struct stat st;
-    if (fstat(fd.Get(), &st) != 0) return {texts::kFailed, "cannot open: " + ErrorText(errno)};
+    if (fstat(fd.Get(), &st) != 0) return {FileVerdict::Failed, "cannot open: " + ErrorText(errno)};
     if (st.st_size > kMaxCleanSize)
-        return {texts::kFailed, "too large to clean (" + std::to_string(st.st_size) +
-                                    " bytes, the limit is 256 MiB)"};
+        return {FileVerdict::Failed, "too large to clean (" + std::to_string(st.st_size) +
+                                         " bytes, the limit is 256 MiB)"};
     std::unique_lock large(largePages, std::defer_lock);
     if (st.st_size > kLargePage) large.lock();
 
     std::string text;
     std::string reason;
-    if (!ReadText(fd.Get(), text, reason)) return {texts::kFailed, reason};
+    if (!ReadText(fd.Get(), text, reason)) return {FileVerdict::Failed, reason};
     TStringList lines;
-    if (Verdict verdict = CleanText(text, lines); !texts::SameWord(verdict.word, texts::kRemoved))
+    if (Verdict verdict = CleanText(text, lines); verdict.verdict != FileVerdict::Removed)
         return verdict;
     // Before the backup, which is one more name.
     std::string note = OtherNamesNote(folderFd, name, st);
     if (!dryRun) {
         reason = ReplaceFile(folderFd, name, fd.Get(), st, LinesContent(lines.Lines()), backup);
-        if (!reason.empty()) return {texts::kFailed, reason};
+        if (!reason.empty()) return {FileVerdict::Failed, reason};
     }
-    return {texts::kRemoved, std::move(note)};
+    return {FileVerdict::Removed, std::move(note)};
 }

@@ -4,11 +4,12 @@
 #include <string>
 
 #include "cli/Backup.h"
+#include "engine/Verdict.h"
 #include "platform/StringList.h"
 
 struct Verdict {
-    const char* word;    // one of the window's verdict words, UTF-8
-    std::string reason;  // why it failed, or what a success left as it was; may be empty
+    FileVerdict verdict;  // not found, not infected, removed or failed
+    std::string reason;   // why it failed, or what a success left as it was; may be empty
 };
 
 // Tests and cleans the file `name` of the open folder. Not found (a folder

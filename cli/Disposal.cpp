@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 
+#include "cli/Escape.h"
 #include "cli/FileMoves.h"
 #include "cli/Names.h"
 #include "cli/Places.h"
@@ -20,20 +21,9 @@ constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
 // The "Path=" value of a trash info file: bytes outside the URI's unreserved
 // characters and "/" as %XX.
-std::string TrashPathValue(const std::string& path) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (const char c : path) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (isalnum(byte) || std::string_view("/-_.!~*'()").find(c) != std::string_view::npos) {
-            out += c;
-        } else {
-            out += '%';
-            out += kHex[byte >> 4];
-            out += kHex[byte & 15];
-        }
-    }
-    return out;
+bool KeptInTrashPath(unsigned char byte) {
+    return isalnum(byte) ||
+           std::string_view("/-_.!~*'()").find(static_cast<char>(byte)) != std::string_view::npos;
 }
 
 std::string DeletionDate() {
@@ -132,7 +122,7 @@ class Trash : public Disposal {
         const std::string path =
             trash->top.empty() ? absolute
                                : absolute.substr(trash->top == "/" ? 1 : trash->top.size() + 1);
-        const std::string info = "[Trash Info]\nPath=" + TrashPathValue(path) +
+        const std::string info = "[Trash Info]\nPath=" + PercentEncoded(path, KeptInTrashPath) +
                                  "\nDeletionDate=" + DeletionDate() + "\n";
         for (int n = 1; n < 10000; ++n) {
             const std::string base = Candidate(name, n);

@@ -2,6 +2,7 @@
 // terminal, and JSON output must stay valid whatever the bytes.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,3 +16,8 @@ std::string TerminalText(std::string_view bytes);
 // \uDCHH, the lone low surrogate of Python's "surrogateescape" for byte 0xHH
 // (os.fsencode() gives the original bytes back).
 std::string JsonText(std::string_view bytes);
+
+// Bytes as %XX, but for those that `kept` lets stand; "%" itself is never kept.
+std::string PercentEncoded(std::string_view bytes, bool (*kept)(unsigned char byte));
+// The bytes of a %XX encoding; empty when the text is not one.
+std::optional<std::string> PercentDecoded(std::string_view text);

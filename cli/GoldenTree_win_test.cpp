@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "platform/WidePath_win.h"
-#include "scan/DiskRemoval.h"
-#include "scan/ScanFixtures_win_test.h"
-#include "scan/TestCommandHost.h"
-#include "tests/WinFixtures.h"
+#include "scan/DiskRemoval_win.h"
+#include "tests/ScanFixtures_win.h"
+#include "tests/TestCommandHost.h"
+#include "tests/WinFixtures_win.h"
 
 namespace {
 
@@ -78,7 +78,7 @@ TEST(GoldenTree, DiskRemovalGivesTheGoldenFiles) {
     ExpectSameFiles(Files(tree.Root()), Files(WindowsPathOf(QS_TESTDATA "/tree")));
 
     TestCommandHost host;
-    RemoveVirusFromFolder(host, WideFromAnsi(tree.Root()), kTargets,
+    RemoveVirusFromFolder(host, nullptr, WideFromAnsi(tree.Root()), kTargets,
                           L"C:\\NOWHERE\\Web\\FOLDER.HTT");
 
     ExpectSameFiles(Files(tree.Root()), Files(WindowsPathOf(QS_TESTDATA "/cleaned")));

@@ -47,7 +47,7 @@ std::string DesktopIniIn(int folderFd) {
 Result Handler::Handle(const Job& job, std::span<char> buffer) const {
     Result result;
     if (!job.folder) {
-        result.lines.push_back({job.Path(), -1, nullptr, job.error});
+        result.lines.push_back({job.Path(), -1, std::nullopt, job.error});
         result.counts.errors = 1;
         return result;
     }
@@ -56,7 +56,7 @@ Result Handler::Handle(const Job& job, std::span<char> buffer) const {
     const FileScore score =
         ScoreFile(job.folder->fd.Get(), job.name, job.folder->shortReadEnds, buffer, progress_);
     if (!score.error.empty()) {
-        result.lines.push_back({job.Path(), -1, nullptr, score.error});
+        result.lines.push_back({job.Path(), -1, std::nullopt, score.error});
         result.counts.errors = 1;
         return result;
     }
@@ -64,13 +64,13 @@ Result Handler::Handle(const Job& job, std::span<char> buffer) const {
         // A page changed by its owner since a run was killed while cleaning it.
         if (options_.command == Command::Clean && !options_.dryRun)
             RemoveCleaningLeftover(job.folder->fd.Get(), job.name);
-        result.lines.push_back({job.Path(), 0, texts::kClean, {}, false});
+        result.lines.push_back({job.Path(), 0, FileVerdict::Clean, {}, false});
         return result;
     }
     progress_.infected.fetch_add(1, std::memory_order_relaxed);
     result.counts.infected = 1;
     if (options_.command == Command::Check) {
-        result.lines.push_back({job.Path(), score.score, texts::kInfected, {}});
+        result.lines.push_back({job.Path(), score.score, FileVerdict::Infected, {}});
     } else if (IsFolderTemplateName(job.name)) {
         RemoveTemplate(job, result);
         result.lines.back().score = score.score;
@@ -82,9 +82,9 @@ Result Handler::Handle(const Job& job, std::span<char> buffer) const {
     } else {
         const Verdict verdict =
             DisinfectPage(job.folder->fd.Get(), job.name, *backup_, options_.dryRun);
-        result.lines.push_back({job.Path(), score.score, verdict.word, verdict.reason});
-        (texts::SameWord(verdict.word, texts::kRemoved) ? result.counts.removed
-                                                        : result.counts.failed) = 1;
+        result.lines.push_back({job.Path(), score.score, verdict.verdict, verdict.reason});
+        (verdict.verdict == FileVerdict::Removed ? result.counts.removed : result.counts.failed) =
+            1;
     }
     return result;
 }
@@ -97,7 +97,7 @@ void Handler::RemoveTemplate(const Job& job, Result& result) const {
     const Folder& folder = *job.folder;
     if (const std::string ini = DesktopIniIn(folder.fd.Get()); !ini.empty()) {
         if (!MoveAway(folder, ini, JoinPath(folder.Path(), ini), result)) {
-            result.lines.push_back({job.Path(), -1, texts::kDeleteFailed,
+            result.lines.push_back({job.Path(), -1, FileVerdict::DeleteFailed,
                                     "kept, as the desktop.ini beside it could not be moved"});
             ++result.counts.failed;
             return;
@@ -110,7 +110,8 @@ bool Handler::MoveAway(const Folder& folder, const std::string& name, const std:
                        Result& result) const {
     std::string reason;
     const bool gone = Dispose(folder, name, reason);
-    result.lines.push_back({path, -1, gone ? texts::kDeleted : texts::kDeleteFailed, reason});
+    result.lines.push_back(
+        {path, -1, gone ? FileVerdict::Deleted : FileVerdict::DeleteFailed, reason});
     ++(gone ? result.counts.deleted : result.counts.failed);
     return gone;
 }

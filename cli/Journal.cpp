@@ -11,7 +11,11 @@
 
 namespace {
 
-constexpr char kHex[] = "0123456789ABCDEF";
+// The bytes of a path that stay as they are in its exact form: printable
+// ASCII that no JSON string or reader would change.
+bool KeptInJournal(unsigned char byte) {
+    return byte > 0x20 && byte < 0x7F && byte != '"' && byte != '\\';
+}
 
 long long Nanoseconds(const timespec& time) {
     return static_cast<long long>(time.tv_sec) * 1000000000LL + time.tv_nsec;
@@ -26,13 +30,6 @@ timespec FromNanoseconds(long long ns) {
         --time.tv_sec;
     }
     return time;
-}
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
 }
 
 // The members of a flat JSON object, each value as it stands: a string's
@@ -97,44 +94,13 @@ bool Number(const std::map<std::string, std::string>& members, const char* key, 
 
 }  // namespace
 
-std::string PercentEncoded(std::string_view bytes) {
-    std::string out;
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte > 0x20 && byte < 0x7F && c != '%' && c != '"' && c != '\\') {
-            out += c;
-        } else {
-            out += '%';
-            out += kHex[byte >> 4];
-            out += kHex[byte & 15];
-        }
-    }
-    return out;
-}
-
-std::optional<std::string> PercentDecoded(std::string_view text) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '%') {
-            out += text[i];
-            continue;
-        }
-        if (i + 2 >= text.size()) return std::nullopt;
-        const int high = HexValue(text[i + 1]), low = HexValue(text[i + 2]);
-        if (high < 0 || low < 0) return std::nullopt;
-        out += static_cast<char>(high * 16 + low);
-        i += 2;
-    }
-    return out;
-}
-
 std::string FormatEntry(const JournalEntry& entry) {
     std::string line = "{\"n\":" + std::to_string(entry.number);
     if (entry.undone) return line + ",\"undone\":true}";
     line += ",\"action\":\"";
     line += entry.action == KeptAction::Cleaned ? "cleaned" : "moved";
     line += "\",\"path\":\"" + JsonText(entry.path) + "\",\"path_bytes\":\"" +
-            PercentEncoded(entry.path) + "\",\"sha256\":\"" + entry.sha256 + "\"";
+            PercentEncoded(entry.path, KeptInJournal) + "\",\"sha256\":\"" + entry.sha256 + "\"";
     if (entry.action == KeptAction::Cleaned)
         line += ",\"written_sha256\":\"" + entry.writtenSha256 + "\"";
     const struct stat& st = entry.original;

@@ -39,11 +39,6 @@ std::string FormatEntry(const JournalEntry& entry);
 // Empty for a line that is not a whole entry (the torn end of a killed run).
 std::optional<JournalEntry> ParseEntry(std::string_view line);
 
-// Bytes as %XX where a JSON string or a reader would change them.
-std::string PercentEncoded(std::string_view bytes);
-// Empty when the text is not such an encoding.
-std::optional<std::string> PercentDecoded(std::string_view text);
-
 // The entries of a journal in their order, without those undone.
 std::vector<JournalEntry> ReadJournal(int fd, int& error);
 

@@ -6,6 +6,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include "cli/Escape.h"
+
 namespace {
 
 JournalEntry Entry(long long number, const std::string& path, KeptAction action) {

@@ -8,9 +8,9 @@
 
 namespace {
 
-bool ChangesFiles(const char* word) {
-    return texts::SameWord(word, texts::kRemoved) || texts::SameWord(word, texts::kDeleted) ||
-           texts::SameWord(word, texts::kRestored);
+bool ChangesFiles(FileVerdict verdict) {
+    return verdict == FileVerdict::Removed || verdict == FileVerdict::Deleted ||
+           verdict == FileVerdict::Restored;
 }
 
 std::string Counted(long long count, const char* one, const char* many) {
@@ -27,7 +27,7 @@ void Output::Write(Result&& result) {
     std::lock_guard lock(console_.mutex);
     console_.ClearProgress();
     for (const auto& line : result.lines) {
-        if (!line.word) {
+        if (!line.verdict) {
             PrintError(line.Shown(), line.reason);
             if (options_.json) WriteJson(line);
             continue;
@@ -43,9 +43,9 @@ void Output::Write(Result&& result) {
 }
 
 void Output::WriteText(const OutputLine& line) {
-    const bool dry = options_.dryRun && ChangesFiles(line.word);
-    console_.Out(TerminalText(line.Shown()) + " -> " + line.word + (dry ? " [dry-run]" : "") +
-                 "\n");
+    const bool dry = options_.dryRun && ChangesFiles(*line.verdict);
+    console_.Out(TerminalText(line.Shown()) + " -> " + texts::Word(*line.verdict) +
+                 (dry ? " [dry-run]" : "") + "\n");
     if (!line.reason.empty()) PrintError(line.Shown(), line.reason);
 }
 
@@ -54,13 +54,13 @@ void Output::WriteJson(const OutputLine& line) {
     if (!line.member.empty())
         json += ",\"archive\":\"" + JsonText(line.path) + "\",\"member\":\"" +
                 JsonText(line.member) + "\"";
-    if (!line.word) {
+    if (!line.verdict) {
         json += ",\"error\":\"" + JsonText(line.reason) + "\"}";
     } else {
         json += ",\"score\":" + (line.score < 0 ? std::string("null") : std::to_string(line.score));
-        json += ",\"outcome\":\"" + std::string(line.word) + "\"";
+        json += ",\"outcome\":\"" + std::string(texts::Word(*line.verdict)) + "\"";
         if (!line.reason.empty()) json += ",\"reason\":\"" + JsonText(line.reason) + "\"";
-        if (options_.dryRun && ChangesFiles(line.word)) json += ",\"dry_run\":true";
+        if (options_.dryRun && ChangesFiles(*line.verdict)) json += ",\"dry_run\":true";
         json += "}";
     }
     console_.Out(json + "\n");

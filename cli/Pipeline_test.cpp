@@ -35,7 +35,7 @@ TEST(Pipeline, KeepsTheOrderWhenPushWaitsForRoom) {
                     std::this_thread::sleep_for(std::chrono::microseconds(50));
                 }
                 Result result;
-                result.lines.push_back({job.name, number % 3, nullptr, {}});
+                result.lines.push_back({job.name, number % 3, std::nullopt, {}});
                 result.counts.targets = 1;
                 return result;
             },

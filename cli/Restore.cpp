@@ -158,8 +158,9 @@ std::string RestoreRun(const Options& options, Output& output) {
             if (StopRequested()) break;  // the files not reached stay in the store
             Result result;
             const std::string reason = restorer.Restore(entry);
-            result.lines.push_back(
-                {entry.path, -1, reason.empty() ? texts::kRestored : texts::kFailed, reason});
+            result.lines.push_back({entry.path, -1,
+                                    reason.empty() ? FileVerdict::Restored : FileVerdict::Failed,
+                                    reason});
             ++(reason.empty() ? result.counts.restored : result.counts.failed);
             output.Write(std::move(result));
         }

@@ -1,8 +1,11 @@
 // What handling one job gave: its output lines and what it adds to the counts.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "engine/Verdict.h"
 
 struct Counts {
     long long targets = 0;
@@ -27,10 +30,10 @@ struct Counts {
 
 struct OutputLine {
     std::string path;
-    int score = -1;              // -1: not scored (a desktop.ini beside a template)
-    const char* word = nullptr;  // the verdict word; null for an error
-    std::string reason;          // why it failed or the error, for the user
-    bool always = true;          // false: shown only with -v (clean files)
+    int score = -1;                      // -1: not scored (a desktop.ini beside a template)
+    std::optional<FileVerdict> verdict;  // none for an error
+    std::string reason;                  // why it failed or the error, for the user
+    bool always = true;                  // false: shown only with -v (clean files)
     std::string member = {};  // a member of the archive at `path`, shown as PATH!/MEMBER; or empty
 
     std::string Shown() const { return member.empty() ? path : path + "!/" + member; }

@@ -1,20 +1,37 @@
-// The words and labels the program prints, as UTF-8: the core's copies of the
-// same words are Shift-JIS, as the window needs them, so none is taken from there.
+// The words and labels the program prints, as UTF-8: the window writes the
+// same words in Shift-JIS, so it keeps its own copies.
 #pragma once
 
-#include <string_view>
+#include "engine/Verdict.h"
 
 namespace texts {
 
-inline constexpr const char* kInfected = "感染";
-inline constexpr const char* kClean = "正常";
-inline constexpr const char* kRemoved = "駆除";
-inline constexpr const char* kDeleted = "削除";
-inline constexpr const char* kFailed = "失敗";
-inline constexpr const char* kDeleteFailed = "削除失敗";
-inline constexpr const char* kRestored = "復元";
-inline constexpr const char* kNotInfected = "感染していません";
-inline constexpr const char* kNotFound = "ファイルが見つかりません";
+// The word of a verdict, as the window's log writes it.
+constexpr const char* Word(FileVerdict verdict) {
+    switch (verdict) {
+        case FileVerdict::Clean:
+            return "正常";
+        case FileVerdict::Infected:
+            return "感染";
+        case FileVerdict::NotFound:
+            return "ファイルが見つかりません";
+        case FileVerdict::NotInfected:
+            return "感染していません";
+        case FileVerdict::Removed:
+            return "駆除";
+        case FileVerdict::Failed:
+            return "失敗";
+        case FileVerdict::Deleted:
+            return "削除";
+        case FileVerdict::DeleteFailed:
+            return "削除失敗";
+        case FileVerdict::Aborted:
+            return "処理中断";
+        case FileVerdict::Restored:
+            return "復元";
+    }
+    return "";
+}
 
 inline constexpr const char* kTargets = "対象ファイル=";
 inline constexpr const char* kInfectedCount = "感染=";
@@ -22,8 +39,5 @@ inline constexpr const char* kRemovedCount = "駆除=";
 inline constexpr const char* kDeletedCount = "削除=";
 inline constexpr const char* kFailedCount = "失敗=";
 inline constexpr const char* kRestoredCount = "復元=";
-
-// Words are compared by their text: each file may hold its own copy of a literal.
-inline bool SameWord(const char* a, const char* b) { return std::string_view(a) == b; }
 
 }  // namespace texts

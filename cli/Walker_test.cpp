@@ -92,7 +92,7 @@ TEST(Walk, FoldersOfJobsInFlightStayWithinTheBudget) {
                 }
                 std::this_thread::sleep_for(std::chrono::microseconds(300));
                 Result result;
-                result.lines.push_back({job.Path(), 0, nullptr, job.error});
+                result.lines.push_back({job.Path(), 0, std::nullopt, job.error});
                 return result;
             },
             [&](Result&& result) { paths.push_back(result.lines.at(0).path); });

@@ -1,11 +1,12 @@
 // The infection test of files on disk.
-#include "engine/CheckInfection.h"
+#include "engine/CheckInfection_win.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/Errors.h"
 #include "platform/WidePath_win.h"
-#include "tests/WinFixtures.h"
+#include "tests/FixtureTree_win.h"
+#include "tests/WinFixtures_win.h"
 
 namespace {
 
@@ -13,11 +14,9 @@ using namespace std::string_literals;
 
 class CheckInfectionFile : public ::testing::Test {
   protected:
-    const std::string root = "C:\\qs_engine_check";
-    const std::string file = root + "\\page.htm";
-
-    void SetUp() override { MakeFolders(root); }
-    void TearDown() override { RemoveTree(root); }
+    const FixtureTree tree{"C:\\qs_engine_check"};
+    const std::string root = tree.Root();
+    const std::string file = tree.Path("page.htm");
 };
 
 TEST_F(CheckInfectionFile, ScoresTheTextBeforeTheFirstNul) {

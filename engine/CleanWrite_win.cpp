@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/Rules.h"
 #include "platform/FileHandle_win.h"
 #include "platform/WidePath_win.h"
 
@@ -99,7 +100,7 @@ void DropBackup(const std::wstring& apiBackup, const std::wstring& apiPath, DWOR
 }  // namespace
 
 std::wstring CleaningTempName(const std::wstring& path) {
-    return path + L".quellspur-cleaning.tmp";
+    return path + WideAscii(kCleaningTempSuffix);
 }
 
 bool ReplaceFileBytes(const std::wstring& path, std::string_view bytes,

@@ -2,8 +2,12 @@
 //
 // No signature holds CR, LF or NUL, so a search of the raw bytes before the
 // first NUL finds what a search of the file's joined lines finds. The bytes are
-// read once: a vector pass looks for the NUL and for the two-byte starts "KJ"
-// and "Ex", which are rare in web pages, and each such start is verified.
+// read once. On x86-64 a vector pass looks for the NUL and for candidates
+// together: a byte that is a signature's first byte while the byte where that
+// signature would end is its last byte ('K' and ')' 9 bytes on, 'E' and 'g' 8
+// on, 'E' and ')' 16 on). The words of ordinary text that merely begin like a
+// signature ("Ex...", "KJ") almost never pass, and each candidate that does is
+// verified.
 #include "engine/Infection.h"
 
 #include <algorithm>
@@ -11,9 +15,9 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#define QS_SSE2 1
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define QS_X86_64 1
 #endif
 
 namespace {
@@ -24,77 +28,180 @@ constexpr std::string_view kExecute = "Execute(ThisText)";
 constexpr unsigned kAll = 7;
 
 static_assert(kExecute.size() - 1 == InfectionScanner::kOverlap);
+// The filter tests one first byte for both signatures that begin with 'E'.
+static_assert(kExeString.front() == kExecute.front());
+// How far past a byte the filter looks: to the last byte of the longest signature.
+constexpr std::size_t kReach = kExecute.size() - 1;
 
-bool StartsWith(std::string_view bytes, std::size_t pos, std::string_view text) {
-    return bytes.size() - pos >= text.size() &&
-           std::memcmp(bytes.data() + pos, text.data(), text.size()) == 0;
-}
-
-#ifdef QS_SSE2
-// 0xFF in byte i where byte i starts "KJ" or "Ex" or is a NUL, for 16 bytes at
-// p (reads 17 bytes).
-inline __m128i Candidates(const char* p) {
-    const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
-    const __m128i k = _mm_and_si128(_mm_cmpeq_epi8(here, _mm_set1_epi8('K')),
-                                    _mm_cmpeq_epi8(next, _mm_set1_epi8('J')));
-    const __m128i e = _mm_and_si128(_mm_cmpeq_epi8(here, _mm_set1_epi8('E')),
-                                    _mm_cmpeq_epi8(next, _mm_set1_epi8('x')));
-    return _mm_or_si128(_mm_or_si128(k, e), _mm_cmpeq_epi8(here, _mm_setzero_si128()));
-}
-
-inline std::uint64_t Bits(__m128i candidates, int shift) {
-    return std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(candidates))} << shift;
-}
-#endif
-
-}  // namespace
-
-bool InfectionScanner::Final() const { return ended_ || found_ == kAll; }
-
-int InfectionScanner::Score() const {
-    return static_cast<int>((found_ & 1) + ((found_ >> 1) & 1) + ((found_ >> 2) & 1));
-}
-
-void InfectionScanner::MatchAt(std::string_view bytes, std::size_t pos) {
-    if (bytes[pos] == 'K') {
-        if (StartsWith(bytes, pos, kKjStart)) found_ |= 1;
-    } else if (bytes[pos] == 'E') {
-        if (StartsWith(bytes, pos, kExeString))
-            found_ |= 2;
-        else if (StartsWith(bytes, pos, kExecute))
-            found_ |= 4;
+// The bit of the signature that starts at pos and ends inside bytes, or 0.
+unsigned SignatureAt(std::string_view bytes, std::size_t pos) {
+    const char* const at = bytes.data() + pos;
+    const std::size_t left = bytes.size() - pos;
+    // Each length is a constant here, so the compiler compares in a few loads.
+    const auto is = [at, left](std::string_view signature) {
+        return left >= signature.size() && std::memcmp(at, signature.data(), signature.size()) == 0;
+    };
+    switch (*at) {
+        case kKjStart.front():
+            return is(kKjStart) ? 1 : 0;
+        case kExeString.front():
+            if (is(kExeString)) return 2;
+            return is(kExecute) ? 4 : 0;
+        default:
+            return 0;
     }
 }
 
-std::size_t InfectionScanner::Scan(std::string_view bytes) {
-    const char* const data = bytes.data();
-    const std::size_t size = bytes.size();
-    std::size_t pos = 0;
-#ifdef QS_SSE2
-    // 64 bytes a round; the last byte of a round is compared with the first of
-    // the next, so a round needs one byte beyond it.
-    for (; pos + 65 <= size; pos += 64) {
-        const __m128i a = Candidates(data + pos), b = Candidates(data + pos + 16),
-                      c = Candidates(data + pos + 32), d = Candidates(data + pos + 48);
-        if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))) == 0) continue;
-        std::uint64_t mask = Bits(a, 0) | Bits(b, 16) | Bits(c, 32) | Bits(d, 48);
-        while (mask != 0) {
-            const std::size_t at = pos + static_cast<std::size_t>(std::countr_zero(mask));
-            if (data[at] == '\0') return at;
-            MatchAt(bytes, at);
-            if (found_ == kAll) return std::string_view::npos;
-            mask &= mask - 1;
-        }
-    }
-#endif
-    for (; pos < size; ++pos) {
-        const char c = data[pos];
+// From pos to the end, one byte at a time. Returns the first NUL's position,
+// or npos when the bytes ran out or all three signatures are found.
+std::size_t ScanPortable(std::string_view bytes, std::size_t pos, unsigned& found) {
+    for (; pos < bytes.size(); ++pos) {
+        const char c = bytes[pos];
         if (c == '\0') return pos;
-        if (c == 'K' || c == 'E') MatchAt(bytes, pos);
+        if (c != kKjStart.front() && c != kExeString.front()) continue;
+        found |= SignatureAt(bytes, pos);
+        if (found == kAll) return std::string_view::npos;
     }
     return std::string_view::npos;
 }
+
+#ifdef QS_X86_64
+// Verifies a block's candidates in order, bit i standing for bytes[base + i].
+// True when the pass stops there: at a NUL (its position in stop) or with all
+// three signatures found (npos in stop).
+bool Verify(std::string_view bytes, std::size_t base, std::uint64_t mask, unsigned& found,
+            std::size_t& stop) {
+    for (; mask != 0; mask &= mask - 1) {
+        const std::size_t at = base + static_cast<std::size_t>(std::countr_zero(mask));
+        if (bytes[at] == '\0') {
+            stop = at;
+            return true;
+        }
+        found |= SignatureAt(bytes, at);
+        if (found == kAll) {
+            stop = std::string_view::npos;
+            return true;
+        }
+    }
+    return false;
+}
+
+// 0xFF in each of the 16 bytes at p that equals c.
+inline __m128i Equal16(const char* p, char c) {
+    return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), _mm_set1_epi8(c));
+}
+
+// Bit i is set where p[i] is a NUL or a candidate; reads p[0] to p[15 + kReach].
+inline std::uint64_t Candidates16(const char* p) {
+    const __m128i kj = _mm_and_si128(Equal16(p, kKjStart.front()),
+                                     Equal16(p + kKjStart.size() - 1, kKjStart.back()));
+    const __m128i exe =
+        _mm_and_si128(Equal16(p, kExeString.front()),
+                      _mm_or_si128(Equal16(p + kExeString.size() - 1, kExeString.back()),
+                                   Equal16(p + kExecute.size() - 1, kExecute.back())));
+    const __m128i hits = _mm_or_si128(_mm_or_si128(kj, exe), Equal16(p, '\0'));
+    return static_cast<std::uint16_t>(_mm_movemask_epi8(hits));
+}
+
+// Four 16-byte blocks a round, then one block a step; the filter reads
+// kReach bytes beyond each.
+std::size_t ScanSse2(std::string_view bytes, std::size_t pos, unsigned& found) {
+    const char* const data = bytes.data();
+    std::size_t stop = 0;
+    for (; pos + 64 + kReach <= bytes.size(); pos += 64) {
+        const std::uint64_t mask = Candidates16(data + pos) | Candidates16(data + pos + 16) << 16 |
+                                   Candidates16(data + pos + 32) << 32 |
+                                   Candidates16(data + pos + 48) << 48;
+        if (mask != 0 && Verify(bytes, pos, mask, found, stop)) return stop;
+    }
+    for (; pos + 16 + kReach <= bytes.size(); pos += 16) {
+        const std::uint64_t mask = Candidates16(data + pos);
+        if (mask != 0 && Verify(bytes, pos, mask, found, stop)) return stop;
+    }
+    return ScanPortable(bytes, pos, found);
+}
+
+// As Equal16 and Candidates16 for 32 bytes; reads p[0] to p[31 + kReach].
+__attribute__((target("avx2"))) inline __m256i Equal32(const char* p, char c) {
+    return _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)),
+                             _mm256_set1_epi8(c));
+}
+
+__attribute__((target("avx2"))) inline std::uint64_t Candidates32(const char* p) {
+    const __m256i kj = _mm256_and_si256(Equal32(p, kKjStart.front()),
+                                        Equal32(p + kKjStart.size() - 1, kKjStart.back()));
+    const __m256i exe =
+        _mm256_and_si256(Equal32(p, kExeString.front()),
+                         _mm256_or_si256(Equal32(p + kExeString.size() - 1, kExeString.back()),
+                                         Equal32(p + kExecute.size() - 1, kExecute.back())));
+    const __m256i hits = _mm256_or_si256(_mm256_or_si256(kj, exe), Equal32(p, '\0'));
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(hits));
+}
+
+// Sixty-four bytes a step; the rest, under 64 + kReach bytes, goes to the
+// 16-byte steps.
+__attribute__((target("avx2"))) std::size_t ScanAvx2(std::string_view bytes, unsigned& found) {
+    const char* const data = bytes.data();
+    std::size_t pos = 0;
+    std::size_t stop = 0;
+    bool stopped = false;
+    for (; !stopped && pos + 64 + kReach <= bytes.size(); pos += 64) {
+        const std::uint64_t mask = Candidates32(data + pos) | Candidates32(data + pos + 32) << 32;
+        stopped = mask != 0 && Verify(bytes, pos, mask, found, stop);
+    }
+    // GCC leaves the upper halves of the registers in use on some ways out of
+    // this function; SSE code run with them in use is slowed on many Intel
+    // processors, here and in the caller.
+    _mm256_zeroupper();
+    return stopped ? stop : ScanSse2(bytes, pos, found);
+}
+#endif
+
+// Scans one chunk by the path; returns the first NUL's position, or npos.
+std::size_t Scan(ScanPath path, std::string_view bytes, unsigned& found) {
+#ifdef QS_X86_64
+    if (path == ScanPath::kAvx2) return ScanAvx2(bytes, found);
+    if (path == ScanPath::kSse2) return ScanSse2(bytes, 0, found);
+#endif
+    return ScanPortable(bytes, 0, found);
+}
+
+}  // namespace
+
+bool ProcessorHas(ScanPath path) {
+#ifdef QS_X86_64
+    if (path == ScanPath::kAvx2) {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2");
+    }
+    return true;
+#else
+    return path == ScanPath::kPortable;
+#endif
+}
+
+ScanPath FastestScanPath() {
+    static const ScanPath fastest = ProcessorHas(ScanPath::kAvx2)   ? ScanPath::kAvx2
+                                    : ProcessorHas(ScanPath::kSse2) ? ScanPath::kSse2
+                                                                    : ScanPath::kPortable;
+    return fastest;
+}
+
+const char* ScanPathName(ScanPath path) {
+    switch (path) {
+        case ScanPath::kPortable:
+            return "portable";
+        case ScanPath::kSse2:
+            return "sse2";
+        case ScanPath::kAvx2:
+            return "avx2";
+    }
+    return "?";
+}
+
+bool InfectionScanner::Final() const { return ended_ || found_ == kAll; }
+
+int InfectionScanner::Score() const { return std::popcount(found_); }
 
 void InfectionScanner::KeepTail(std::string_view bytes) {
     if (bytes.size() >= kOverlap) {
@@ -110,7 +217,9 @@ void InfectionScanner::KeepTail(std::string_view bytes) {
 
 bool InfectionScanner::Feed(std::string_view bytes) {
     if (Final()) return false;
-    if (tailSize_ > 0 && !bytes.empty()) {
+    // An empty view may carry no address at all, which memcpy must not see.
+    if (bytes.empty()) return true;
+    if (tailSize_ > 0) {
         // A signature that began in the last bytes of what came before: every
         // one of them that did not end there stands in the kept tail.
         char joined[2 * kOverlap];
@@ -118,9 +227,9 @@ bool InfectionScanner::Feed(std::string_view bytes) {
         std::memcpy(joined, tail_, tailSize_);
         std::memcpy(joined + tailSize_, bytes.data(), head);
         const std::string_view view(joined, tailSize_ + head);
-        for (std::size_t i = 0; i < tailSize_; ++i) MatchAt(view, i);
+        for (std::size_t i = 0; i < tailSize_; ++i) found_ |= SignatureAt(view, i);
     }
-    if (Scan(bytes) != std::string_view::npos) ended_ = true;
+    if (Scan(path_, bytes, found_) != std::string_view::npos) ended_ = true;
     if (Final()) return false;
     KeepTail(bytes);
     return true;

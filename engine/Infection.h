@@ -5,6 +5,17 @@
 #include <string>
 #include <string_view>
 
+// The ways the scanner can pass over the bytes, all with the same results:
+// plain C++ for any processor, and 16- or 32-byte vectors on x86-64.
+enum class ScanPath { kPortable, kSse2, kAvx2 };
+
+// Whether this processor runs the path.
+bool ProcessorHas(ScanPath path);
+// The fastest path that this processor runs, chosen once.
+ScanPath FastestScanPath();
+// The path's name, for reports: "portable", "sse2" or "avx2".
+const char* ScanPathName(ScanPath path);
+
 // Scores a file's bytes fed in chunks of any size, in one pass and bounded memory.
 // The signatures are searched byte-exact in the bytes before the first NUL; one
 // that is split across two chunks counts.
@@ -14,6 +25,10 @@
 //   if (scanner.Score() > 0) ...
 class InfectionScanner {
   public:
+    // Tests and benchmarks pass each path in turn; a path that the processor
+    // does not have (ProcessorHas) would fault.
+    explicit InfectionScanner(ScanPath path = FastestScanPath()) : path_(path) {}
+
     // Feeds the next bytes of the file. False once the score is final (the
     // text ended at its first NUL, or all three signatures were found), so the
     // caller can stop reading.
@@ -26,11 +41,9 @@ class InfectionScanner {
 
   private:
     bool Final() const;
-    // Scans for candidates and the NUL; returns the NUL's position, or npos.
-    std::size_t Scan(std::string_view bytes);
-    void MatchAt(std::string_view bytes, std::size_t pos);
     void KeepTail(std::string_view bytes);
 
+    ScanPath path_;
     unsigned found_ = 0;
     bool ended_ = false;
     char tail_[kOverlap] = {};

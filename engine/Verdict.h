@@ -1,17 +1,17 @@
-// The verdict word of cleaning one file, and deletion to the recycle bin.
+// What became of one file in a check or a removal. Both programs decide the
+// same outcomes and turn them into words only where they write a line:
+// Shift-JIS in the window, UTF-8 on the command line.
 #pragma once
 
-#include <string>
-
-extern const char* const kVerdictNotFound;     // "ファイルが見つかりません"
-extern const char* const kVerdictNotInfected;  // "感染していません"
-extern const char* const kVerdictRemoved;      // "駆除"
-extern const char* const kVerdictFailed;       // "失敗"
-
-// Windows: tests and cleans one file; returns one of the four verdict words.
-std::string DisinfectFile(const std::wstring& path, bool notBackup);
-
-// Windows: sends one file to the recycle bin through the shell, owned by the
-// given window. 0 when the file is gone to the bin; nonzero on failure,
-// including when the shell reports success but the file is still there.
-int DeleteToRecycleBin(void* ownerWindow, const std::wstring& path);
+enum class FileVerdict {
+    Clean,         // no signature
+    Infected,      // signatures found by a check, which changes nothing
+    NotFound,      // no file under the path (a folder is none)
+    NotInfected,   // a removal found no signature
+    Removed,       // the virus's lines were taken out
+    Failed,        // infected, and no layout recognised or the file not written
+    Deleted,       // moved away whole: a folder template or the desktop.ini beside it
+    DeleteFailed,  // could not be moved away
+    Aborted,       // the window's disk removal ends at a template it cannot delete
+    Restored,      // an original put back in its place (the command line's restore)
+};

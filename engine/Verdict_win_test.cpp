@@ -1,16 +1,18 @@
 // The verdict of cleaning one file, and deletion to the recycle bin, on the
 // real file system and Wine's recycle bin (the freedesktop trash).
-#include "engine/Verdict.h"
+#include "engine/Verdict_win.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <utility>
 
 #include "engine/TestLayouts.h"
 #include "platform/Errors.h"
-#include "platform/Files.h"
+#include "platform/Files_win.h"
 #include "platform/WidePath_win.h"
-#include "tests/WinFixtures.h"
+#include "tests/FixtureTree_win.h"
+#include "tests/WinFixtures_win.h"
 
 namespace {
 
@@ -18,16 +20,36 @@ using namespace layouts;
 
 class Verdict : public ::testing::Test {
   protected:
-    const std::string root = "C:\\qs_engine_verdict";
-    const std::string file = root + "\\page.htm";
+    const FixtureTree tree{"C:\\qs_engine_verdict"};
+    const std::string root = tree.Root();
+    const std::string file = tree.Path("page.htm");
 
-    void SetUp() override { MakeFolders(root + "\\folder.htm"); }
-    void TearDown() override { RemoveTree(root); }
+    void SetUp() override { tree.Folder("folder.htm"); }
 };
 
 TEST_F(Verdict, MissingFileOrFolderIsNotFound) {
-    EXPECT_EQ(DisinfectFile(WideFromAnsi(root + "\\missing.htm"), false), kVerdictNotFound);
-    EXPECT_EQ(DisinfectFile(WideFromAnsi(root + "\\folder.htm"), false), kVerdictNotFound);
+    EXPECT_EQ(Disinfect(WideFromAnsi(root + "\\missing.htm"), false), FileVerdict::NotFound);
+    EXPECT_EQ(DisinfectFile(WideFromAnsi(root + "\\missing.htm"), false),
+              "ファイルが見つかりません");
+    EXPECT_EQ(DisinfectFile(WideFromAnsi(root + "\\folder.htm"), false),
+              "ファイルが見つかりません");
+}
+
+// The window's log writes exactly these words.
+TEST(VerdictWord, EachVerdictHasTheWordOfTheWindowsLog) {
+    const std::pair<FileVerdict, std::string> words[] = {
+        {FileVerdict::Clean, "正常"},
+        {FileVerdict::Infected, "感染"},
+        {FileVerdict::NotFound, "ファイルが見つかりません"},
+        {FileVerdict::NotInfected, "感染していません"},
+        {FileVerdict::Removed, "駆除"},
+        {FileVerdict::Failed, "失敗"},
+        {FileVerdict::Deleted, "削除"},
+        {FileVerdict::DeleteFailed, "削除失敗"},
+        {FileVerdict::Aborted, "処理中断"},
+    };
+    for (const auto& [verdict, word] : words)
+        EXPECT_EQ(VerdictWord(verdict), word) << static_cast<int>(verdict);
 }
 
 TEST_F(Verdict, FilesAreJudgedAndOnlyLayoutsRewritten) {
@@ -37,9 +59,9 @@ TEST_F(Verdict, FilesAreJudgedAndOnlyLayoutsRewritten) {
         bool changed;
     };
     const Case cases[] = {
-        {"<html>clean</html>\r\n", kVerdictNotInfected, false},
-        {"<script>ExeString = 1</script>\r\n", kVerdictFailed, false},
-        {Text(Cat({{"<html>"}, BareScript(), {"</html>"}})), kVerdictRemoved, true},
+        {"<html>clean</html>\r\n", "感染していません", false},
+        {"<script>ExeString = 1</script>\r\n", "失敗", false},
+        {Text(Cat({{"<html>"}, BareScript(), {"</html>"}})), "駆除", true},
     };
     for (const auto& c : cases) {
         WriteTestFile(file, c.bytes);
@@ -64,8 +86,8 @@ TEST(ImmutableFolder, NothingIsReportedDoneThatDidNotHappen) {
     const std::string page = WindowsPathOf(folder) + "\\page.htm";
     const std::string infected = ReadTestFile(page);
     ASSERT_GT(infected.size(), 10000u);
-    EXPECT_EQ(DisinfectFile(WideFromAnsi(page), false), kVerdictFailed);
-    EXPECT_EQ(DisinfectFile(WideFromAnsi(page), true), kVerdictFailed);
+    EXPECT_EQ(DisinfectFile(WideFromAnsi(page), false), "失敗");
+    EXPECT_EQ(DisinfectFile(WideFromAnsi(page), true), "失敗");
     EXPECT_TRUE(ReadTestFile(page) == infected);
     EXPECT_NE(DeleteToRecycleBin(nullptr, WideFromAnsi(page)), 0);
     EXPECT_TRUE(FileExists(WideFromAnsi(page)));

@@ -1,6 +1,6 @@
 // Cleaning infected files on the real file system: backups, attributes, and
 // failures that must leave the file as it was.
-#include "engine/VirusCode.h"
+#include "engine/VirusCode_win.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 
 #include "engine/TestLayouts.h"
 #include "platform/WidePath_win.h"
-#include "tests/WideFixtures.h"
-#include "tests/WinFixtures.h"
+#include "tests/WideFixtures_win.h"
+#include "tests/WinFixtures_win.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // after <windows.h>, whose types it uses
 #include <commctrl.h>
 
-#include "platform/Controls.h"
+#include "platform/Controls_win.h"
 #include "platform/Errors.h"
 
 TApplication Application;

@@ -2,7 +2,7 @@
 // no-entry sign before its caption, both drawn grey while it is disabled.
 #include <algorithm>
 
-#include "platform/Controls.h"
+#include "platform/Controls_win.h"
 #include "platform/GdiHandles_win.h"
 
 namespace {

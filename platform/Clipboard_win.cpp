@@ -1,6 +1,6 @@
 // Plain text on the system clipboard: one session and one movable memory block
 // per call, both released on every path.
-#include "platform/Clipboard.h"
+#include "platform/Clipboard_win.h"
 
 #include <cstring>
 #include <new>

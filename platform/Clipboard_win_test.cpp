@@ -1,4 +1,4 @@
-#include "platform/Clipboard.h"
+#include "platform/Clipboard_win.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,10 @@
-// File existence and whole-file reading over the Win32 wide file API.
-#include "platform/Files.h"
+// File existence and whole-file reading over the Win32 wide file API, and the
+// line list loaded from a file through them.
+#include "platform/Files_win.h"
 
 #include "platform/Errors.h"
 #include "platform/FileHandle_win.h"
+#include "platform/StringList.h"
 #include "platform/WidePath_win.h"
 
 bool FileExists(const std::wstring& path) {
@@ -39,3 +41,6 @@ std::string ReadFileBytes(const std::wstring& path) {
     });
     return bytes;
 }
+
+// The line list's one Windows member: a file's lines are its bytes split.
+void TStringList::LoadFromFile(const std::wstring& path) { SetText(ReadFileBytes(path)); }

@@ -1,11 +1,13 @@
 // File existence and whole-file reading against the real file system.
-#include "platform/Files.h"
+#include "platform/Files_win.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/Errors.h"
+#include "platform/StringList.h"
 #include "platform/WidePath_win.h"
-#include "tests/WinFixtures.h"
+#include "tests/FixtureTree_win.h"
+#include "tests/WinFixtures_win.h"
 
 namespace {
 
@@ -13,11 +15,11 @@ using namespace std::string_literals;
 
 class Files : public ::testing::Test {
   protected:
-    const std::string root = "C:\\qs_platform_files";
-    const std::string file = root + "\\a.htm";
+    const FixtureTree tree{"C:\\qs_platform_files"};
+    const std::string root = tree.Root();
+    const std::string file = tree.Path("a.htm");
 
-    void SetUp() override { MakeFolders(root + "\\folder"); }
-    void TearDown() override { RemoveTree(root); }
+    void SetUp() override { tree.Folder("folder"); }
 };
 
 TEST_F(Files, ExistsForFilesOnly) {
@@ -50,6 +52,32 @@ TEST_F(Files, CannotOpenRaisesWithThePath) {
         } catch (const EFOpenError& error) {
             EXPECT_EQ(error.what(), "ファイル " + path + " は開けません");
         }
+    }
+}
+
+// Loading a line list reads the file through the same call.
+using StringListFile = Files;
+
+TEST_F(StringListFile, LoadsEveryKindOfLineBreak) {
+    WriteTestFile(file, "a\rb\nlast");
+    TStringList list;
+    list.LoadFromFile(WideFromAnsi(file));
+    EXPECT_EQ(list.Lines(), (std::vector<std::string>{"a", "b", "last"}));
+}
+
+TEST_F(StringListFile, FailedLoadLeavesTheListUnchanged) {
+    WriteTestFile(file, "text");
+    const HeldFile writer(file, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
+    for (const std::string& path : {file, root + "\\missing.txt", root + "\\folder"}) {
+        TStringList list;
+        list.Add("kept");
+        try {
+            list.LoadFromFile(WideFromAnsi(path));
+            ADD_FAILURE() << path;
+        } catch (const EFOpenError& error) {
+            EXPECT_EQ(error.what(), "ファイル " + path + " は開けません");
+        }
+        EXPECT_EQ(list.Lines(), std::vector<std::string>{"kept"}) << path;
     }
 }
 

@@ -2,7 +2,7 @@
 // commands, minimum size, close and keyboard handling.
 #include <utility>
 
-#include "platform/Controls.h"
+#include "platform/Controls_win.h"
 
 TForm::~TForm() {
     if (Application.mainForm_ == this) Application.mainForm_ = nullptr;

@@ -1,7 +1,7 @@
 // Fonts and the screen's resolution.
 #include "platform/GdiHandles_win.h"
 
-#include "platform/Controls.h"
+#include "platform/Controls_win.h"
 
 int ScaleForDpi(int pixelsAt96) {
     static const int dpi = [] {

@@ -3,7 +3,7 @@
 // after <windows.h>, whose types it uses
 #include <commctrl.h>
 
-#include "platform/Controls.h"
+#include "platform/Controls_win.h"
 
 TWinControl::CreateParams TLogView::Params() const {
     return {WC_LISTVIEWA,

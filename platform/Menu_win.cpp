@@ -1,5 +1,5 @@
 // The menu bar and its items: check marks, enabled states and clicks.
-#include "platform/Controls.h"
+#include "platform/Controls_win.h"
 
 namespace {
 // Command ids of menu items; below them lie the ids of the controls.

@@ -1,5 +1,5 @@
 // Pacing of screen updates during long commands.
-#include "platform/Controls.h"
+#include "platform/Controls_win.h"
 
 TPaintPacer::~TPaintPacer() { StopTimer(); }
 

@@ -1,5 +1,5 @@
 // The registry accessor: keys through the ANSI API, the marker's text as UTF-16.
-#include "platform/Registry.h"
+#include "platform/Registry_win.h"
 
 #include "platform/Errors.h"
 #include "platform/WidePath_win.h"

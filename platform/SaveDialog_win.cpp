@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/AnsiText.h"
-#include "platform/Controls.h"
+#include "platform/Controls_win.h"
 
 namespace {
 

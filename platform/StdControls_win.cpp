@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "platform/Controls.h"
+#include "platform/Controls_win.h"
 
 void TButton::Click() {
     if (OnClick) OnClick();

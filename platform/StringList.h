@@ -24,9 +24,9 @@ class TStringList {
     // Index of the first line equal to `line` ignoring letter case, or -1.
     int IndexOf(std::string_view line) const;
 
-    // Loads a text file (Windows only), letting others read meanwhile, not
-    // write; leaves the list unchanged when it raises EFOpenError, whose
-    // message carries the path's ANSI form.
+    // Loads a text file (Windows only, in platform/Files_win.cpp), letting others read meanwhile,
+    // not write; leaves the list unchanged when it raises EFOpenError, whose message carries the
+    // path's ANSI form.
     void LoadFromFile(const std::wstring& path);
 
     const std::vector<std::string>& Lines() const { return lines_; }

@@ -1,5 +1,5 @@
 // The window timer.
-#include "platform/Controls.h"
+#include "platform/Controls_win.h"
 #include "platform/Errors.h"
 
 TTimer::~TTimer() {

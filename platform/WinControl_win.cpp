@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/Controls.h"
+#include "platform/Controls_win.h"
 
 namespace {
 

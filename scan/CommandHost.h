@@ -30,6 +30,4 @@ class CommandHost : public ScanHost {
     virtual bool Busy() const = 0;
     // The option that turns backup copies off.
     virtual bool NotBackup() const = 0;
-    // The window that owns the message boxes of the command and of the shell.
-    virtual void* OwnerWindow() const = 0;
 };

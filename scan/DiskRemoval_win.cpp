@@ -1,36 +1,36 @@
 // The disk removal.
-#include "scan/DiskRemoval.h"
+#include "scan/DiskRemoval_win.h"
 
 #include <windows.h>
 
 #include <algorithm>
 
-#include "engine/CheckInfection.h"
-#include "engine/Verdict.h"
+#include "engine/CheckInfection_win.h"
+#include "engine/Verdict_win.h"
 #include "platform/Errors.h"
-#include "platform/Files.h"
+#include "platform/Files_win.h"
 #include "platform/WidePath_win.h"
 #include "platform/WideText.h"
-#include "scan/FolderScanner.h"
+#include "scan/FolderScanner_win.h"
 #include "scan/LongCommand.h"
 #include "scan/PathParts.h"
 #include "scan/StatusTexts.h"
 
 namespace {
 
-void ShowTemplateDeletionError(void* owner, const std::wstring& path) {
+void ShowTemplateDeletionError(HWND owner, const std::wstring& path) {
     const std::string text =
         FileErrorText(AnsiFromWide(path),
                       "ファイルの削除に失敗しました\r\n"
                       "ライトプロテクトがされてないか、ファイルが使用中でないかを\r\n"
                       "チェックの後、新たに駆除を実行して下さい\r\n\r\n処理は中断されます");
-    MessageBoxA(static_cast<HWND>(owner), text.c_str(), "ファイルの削除エラー",
-                MB_OK | MB_ICONEXCLAMATION);
+    MessageBoxA(owner, text.c_str(), "ファイルの削除エラー", MB_OK | MB_ICONEXCLAMATION);
 }
 
 class FolderRemoval {
   public:
-    explicit FolderRemoval(CommandHost& host) : host_(host), log_(host.Log()) {}
+    FolderRemoval(CommandHost& host, HWND ownerWindow)
+        : host_(host), ownerWindow_(ownerWindow), log_(host.Log()) {}
 
     // Handles every file until the end, a stop request or an abort.
     void HandleFiles(const std::vector<std::wstring>& files);
@@ -42,6 +42,7 @@ class FolderRemoval {
     bool DeleteFolderTemplate(const std::wstring& path);
 
     CommandHost& host_;
+    const HWND ownerWindow_;
     ActivityLog& log_;
     RemovalCounts counts_;
 };
@@ -52,26 +53,25 @@ void FolderRemoval::HandleFiles(const std::vector<std::wstring>& files) {
         if (host_.StopRequested()) return;
         const std::wstring& path = files[i];
         PendingLine line(log_, AnsiFromWide(path));
-        std::string outcome;
-        if (CheckInfection(path) <= 0) {
-            outcome = "正常";
-        } else if (WideUpperCase(FileNameOf(path)) == L"FOLDER.HTT") {
+        const bool infected = CheckInfection(path) > 0;
+        FileVerdict verdict = FileVerdict::Clean;
+        if (infected && WideUpperCase(FileNameOf(path)) == L"FOLDER.HTT") {
             if (!DeleteFolderTemplate(path)) {
-                ShowTemplateDeletionError(host_.OwnerWindow(), path);
+                ShowTemplateDeletionError(ownerWindow_, path);
                 ++counts_.failed;
-                line.Complete("処理中断");
+                line.Complete(VerdictWord(FileVerdict::Aborted));
                 return;
             }
-            outcome = "削除";
+            verdict = FileVerdict::Deleted;
             ++counts_.deleted;
             ++counts_.infected;
-        } else {
-            outcome = DisinfectFile(path, host_.NotBackup());
-            ++(outcome == kVerdictRemoved ? counts_.cleaned : counts_.failed);
+        } else if (infected) {
+            verdict = Disinfect(path, host_.NotBackup());
+            ++(verdict == FileVerdict::Removed ? counts_.cleaned : counts_.failed);
             ++counts_.infected;
         }
         host_.SetStatusText(ProgressStatus(i, count));
-        line.Complete(outcome);
+        line.Complete(VerdictWord(verdict));
         host_.ProcessMessages();
     }
 }
@@ -79,20 +79,18 @@ void FolderRemoval::HandleFiles(const std::vector<std::wstring>& files) {
 bool FolderRemoval::DeleteFolderTemplate(const std::wstring& path) {
     const std::wstring desktopIni = DesktopIniBeside(path);
     if (FileExists(desktopIni)) {
-        if (DeleteToRecycleBin(host_.OwnerWindow(), desktopIni) == 0) {
-            log_.InsertBeforeLast(AnsiFromWide(desktopIni) + " -> 削除");
-            ++counts_.deleted;
-        } else {
-            log_.InsertBeforeLast(AnsiFromWide(desktopIni) + " -> 削除失敗");
-            ++counts_.failed;
-        }
+        const bool deleted = DeleteToRecycleBin(ownerWindow_, desktopIni) == 0;
+        log_.InsertBeforeLast(
+            AnsiFromWide(desktopIni) + " -> " +
+            VerdictWord(deleted ? FileVerdict::Deleted : FileVerdict::DeleteFailed));
+        ++(deleted ? counts_.deleted : counts_.failed);
     }
-    return DeleteToRecycleBin(host_.OwnerWindow(), path) == 0;
+    return DeleteToRecycleBin(ownerWindow_, path) == 0;
 }
 
 }  // namespace
 
-void RemoveVirusFromFolder(CommandHost& host, const std::wstring& folderName,
+void RemoveVirusFromFolder(CommandHost& host, HWND ownerWindow, const std::wstring& folderName,
                            const std::wstring& extensionList,
                            const std::wstring& systemFolderTemplate) {
     ActivityLog& log = host.Log();
@@ -101,7 +99,7 @@ void RemoveVirusFromFolder(CommandHost& host, const std::wstring& folderName,
     log.Update();
 
     std::vector<std::wstring> collected;
-    FolderRemoval removal(host);
+    FolderRemoval removal(host, ownerWindow);
     LongCommand command(host, " - [駆除中]", [&] {
         return RemovalStatus(static_cast<int>(collected.size()), removal.Counts());
     });

@@ -1,6 +1,6 @@
 // The disk removal end to end on fixture trees: cleaning in place with backup
 // copies, folder templates to the recycle bin, the abort and the stop.
-#include "scan/DiskRemoval.h"
+#include "scan/DiskRemoval_win.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,10 @@
 
 #include "platform/Errors.h"
 #include "platform/WidePath_win.h"
-#include "scan/ScanFixtures_win_test.h"
-#include "scan/TestCommandHost.h"
-#include "tests/MessageBoxes.h"
-#include "tests/WinFixtures.h"
+#include "tests/MessageBoxes_win.h"
+#include "tests/ScanFixtures_win.h"
+#include "tests/TestCommandHost.h"
+#include "tests/WinFixtures_win.h"
 
 namespace {
 
@@ -41,9 +41,11 @@ class DiskRemoval : public ::testing::Test {
     FixtureTree tree{"C:\\qs_remove"};
     TestCommandHost host;
     std::string systemTemplate = "C:\\NOWHERE\\Web\\FOLDER.HTT";
+    HWND ownerWindow = nullptr;
 
     void Remove(const std::string& folder) {
-        RemoveVirusFromFolder(host, WideFromAnsi(folder), kTargets, WideFromAnsi(systemTemplate));
+        RemoveVirusFromFolder(host, ownerWindow, WideFromAnsi(folder), kTargets,
+                              WideFromAnsi(systemTemplate));
     }
     std::string StartLine(const std::string& folder) const {
         return kStamp + folder + "\"の駆除を実行";
@@ -144,7 +146,7 @@ TEST_F(DiskRemoval, UndeletableTemplateAbortsTheRun) {
     const HeldFile reader(folderTemplate, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE);
     const HWND owner = CreateWindowExA(0, "STATIC", "owner", WS_OVERLAPPED, 0, 0, 10, 10, nullptr,
                                        nullptr, nullptr, nullptr);
-    host.ownerWindow = owner;
+    ownerWindow = owner;
     MessageBoxes boxes;
 
     Remove(tree.Root());

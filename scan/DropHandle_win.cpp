@@ -1,5 +1,5 @@
 // Reading the dropped paths.
-#include "scan/DropHandle.h"
+#include "scan/DropHandle_win.h"
 
 std::vector<std::wstring> DropHandle::Paths() const {
     const UINT count = DragQueryFileW(drop_, 0xFFFFFFFF, nullptr, 0);

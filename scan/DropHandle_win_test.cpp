@@ -1,10 +1,10 @@
 // Reading a real drop handle built as the shell builds one.
-#include "scan/DropHandle.h"
+#include "scan/DropHandle_win.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/WidePath_win.h"
-#include "scan/DropFiles_win_test.h"
+#include "tests/DropFiles_win.h"
 
 namespace {
 

@@ -1,10 +1,11 @@
 // The dropped-files check.
-#include "scan/DroppedFiles.h"
+#include "scan/DroppedFiles_win.h"
 
-#include "engine/CheckInfection.h"
-#include "platform/Files.h"
+#include "engine/CheckInfection_win.h"
+#include "engine/Verdict_win.h"
+#include "platform/Files_win.h"
 #include "platform/WidePath_win.h"
-#include "scan/FolderScanner.h"
+#include "scan/FolderScanner_win.h"
 #include "scan/LongCommand.h"
 #include "scan/PathParts.h"
 #include "scan/StatusTexts.h"
@@ -31,12 +32,10 @@ void CheckDroppedFiles(CommandHost& host, const std::vector<std::wstring>& dropp
     const int count = static_cast<int>(collected.size());
     for (int i = 0; i < count; ++i) {
         const std::wstring& path = collected[i];
-        if (CheckInfection(path) > 0) {
-            log.Add(AnsiFromWide(path) + " -> 感染");
-            ++infected;
-        } else {
-            log.Add(AnsiFromWide(path) + " -> 正常");
-        }
+        const bool found = CheckInfection(path) > 0;
+        log.Add(AnsiFromWide(path) + " -> " +
+                VerdictWord(found ? FileVerdict::Infected : FileVerdict::Clean));
+        infected += found;
         host.SetStatusText(ProgressStatus(i, count));
         if (host.StopRequested()) break;
         host.ProcessMessages();

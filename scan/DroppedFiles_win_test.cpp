@@ -1,13 +1,13 @@
 // The dropped-files check over real files, driven without a window.
-#include "scan/DroppedFiles.h"
+#include "scan/DroppedFiles_win.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/Errors.h"
 #include "platform/WidePath_win.h"
-#include "scan/ScanFixtures_win_test.h"
-#include "scan/TestCommandHost.h"
-#include "tests/WinFixtures.h"
+#include "tests/ScanFixtures_win.h"
+#include "tests/TestCommandHost.h"
+#include "tests/WinFixtures_win.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // The folder picker: the shell's dialog driven by the test as a user would,
 // pressing its buttons once the dialog shows what the test waits for.
-#include "scan/FolderDialog.h"
+#include "scan/FolderDialog_win.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/WidePath_win.h"
-#include "scan/DialogDriver_win_test.h"
-#include "scan/ScanFixtures_win_test.h"
-#include "tests/WideFixtures.h"
+#include "tests/DialogDriver_win.h"
+#include "tests/ScanFixtures_win.h"
+#include "tests/WideFixtures_win.h"
 
 namespace {
 

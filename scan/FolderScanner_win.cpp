@@ -1,5 +1,6 @@
-// The recursive folder walk over FindFirstFileExW/FindNextFileW.
-#include "scan/FolderScanner.h"
+// The folder walk over FindFirstFileExW/FindNextFileW, with its own stack of
+// folders in place of recursion.
+#include "scan/FolderScanner_win.h"
 
 #include <windows.h>
 #include <winioctl.h>
@@ -7,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "engine/Rules.h"
 #include "platform/FileHandle_win.h"
 #include "platform/WidePath_win.h"
 #include "scan/FolderLinks.h"
@@ -15,25 +17,7 @@
 
 namespace {
 
-// Size option: files of this size or less are left out.
-constexpr std::uint64_t kSmallFileSize = 10240;
-
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-
-class FindHandle {
-  public:
-    explicit FindHandle(HANDLE handle) : handle_(handle) {}
-    FindHandle(const FindHandle&) = delete;
-    FindHandle& operator=(const FindHandle&) = delete;
-    ~FindHandle() {
-        if (handle_ != INVALID_HANDLE_VALUE) FindClose(handle_);
-    }
-    bool Valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-    HANDLE Get() const { return handle_; }
-
-  private:
-    HANDLE handle_;
-};
 
 // What makes a folder the same folder, whichever path leads to it.
 struct FolderId {
@@ -69,29 +53,48 @@ std::wstring MountPointTarget(const std::wstring& folder) {
     return MountPointSubstituteName(data);
 }
 
-// A folder that the walk is inside; its identity is read only once a
-// followed reparse folder needs it.
-struct Level {
-    std::wstring path;
-    bool idRead = false;
-    std::optional<FolderId> id;
+// An entry that the walk acts on when it comes to it: a target file, or a
+// sub-folder that its name lets the walk enter. Entries that can never count
+// (other files, "." and "..") are not kept, only counted.
+struct Entry {
+    std::wstring name;
+    int place;  // 1 for the folder's first entry, counting every entry
+    bool folder;
+    bool reparse;
+    std::uint32_t tag;  // of the reparse point
 };
 
-// The state of one CollectFiles call, shared by every level of its walk.
+// A folder that the walk is inside. Its entries are read whole and its
+// enumeration closed before any of them is acted on, so the walk holds no
+// handle per level; its path is the walk's path up to `pathLength`.
+struct Level {
+    explicit Level(std::size_t length) : pathLength(length) {}
+
+    std::size_t pathLength;
+    std::vector<Entry> entries;
+    std::size_t next = 0;        // the entry to act on next
+    int entryCount = 0;          // every entry that the enumeration returned
+    int counted = 0;             // of which the walk's count of entries seen holds
+    bool idRead = false;         // its identity is read only once a followed
+    std::optional<FolderId> id;  // reparse folder needs it
+};
+
+// The state of one CollectFiles call.
 class FolderWalk {
   public:
     FolderWalk(ScanHost& host, std::vector<std::wstring>& list, const std::wstring& extensionList,
                bool recurse)
         : host_(host), list_(list), extensionList_(extensionList), recurse_(recurse) {}
 
-    void ScanFolder(const std::wstring& folder);
+    void Walk(const std::wstring& startFolder);
     int FilesListed() const { return filesListed_; }
 
   private:
-    void ListEntries(const std::wstring& folder);
-    bool Enters(const WIN32_FIND_DATAW& entry, const std::wstring& path);
-    bool LeadsBack(const std::wstring& path);
-    bool Lists(const WIN32_FIND_DATAW& entry) const;
+    void EnterFolder();
+    void ReadEntries(Level& level) const;
+    bool Keeps(const WIN32_FIND_DATAW& entry) const;
+    bool EntersReparseFolderAtPath(std::uint32_t tag);
+    bool LeadsBack();
 
     ScanHost& host_;
     std::vector<std::wstring>& list_;
@@ -99,68 +102,99 @@ class FolderWalk {
     const bool recurse_;
     int filesListed_ = 0;
     int entriesSeen_ = 0;
+    std::wstring path_;           // the folder being entered or the entry acted on
     std::vector<Level> descent_;  // from the start folder down to the one being listed
 };
 
-void FolderWalk::ScanFolder(const std::wstring& folder) {
-    host_.SetStatusText(WalkStatus(filesListed_, entriesSeen_, AnsiFromWide(folder)));
-    host_.ProcessMessages();
-    if (host_.StopRequested()) return;
-    descent_.push_back(Level{folder, false, std::nullopt});
-    ListEntries(folder);
-    descent_.pop_back();
+// Depth-first, in the file system's order: a sub-folder is walked at its
+// place among the entries, before the entries after it.
+void FolderWalk::Walk(const std::wstring& startFolder) {
+    path_ = startFolder;
+    EnterFolder();
+    while (!descent_.empty()) {
+        Level& level = descent_.back();
+        if (level.next == level.entries.size()) {
+            entriesSeen_ += level.entryCount - level.counted;
+            descent_.pop_back();
+            continue;
+        }
+        const Entry& entry = level.entries[level.next++];
+        entriesSeen_ += entry.place - level.counted;
+        level.counted = entry.place;
+        path_.resize(level.pathLength);
+        path_ += L'\\';
+        path_ += entry.name;
+        if (!entry.folder) {
+            list_.push_back(path_);
+            ++filesListed_;
+        } else if (!entry.reparse || EntersReparseFolderAtPath(entry.tag)) {
+            EnterFolder();  // invalidates level and entry
+        }
+    }
 }
 
-void FolderWalk::ListEntries(const std::wstring& folder) {
+// Enters the folder at path_: shows it, lets the window work, and lists it
+// unless a stop was asked for.
+void FolderWalk::EnterFolder() {
+    host_.SetStatusText(WalkStatus(filesListed_, entriesSeen_, AnsiFromWide(path_)));
+    host_.ProcessMessages();
+    if (host_.StopRequested()) return;
+    Level level(path_.size());
+    ReadEntries(level);
+    descent_.push_back(std::move(level));
+}
+
+void FolderWalk::ReadEntries(Level& level) const {
     WIN32_FIND_DATAW entry;
     // No entry is held back because of its attributes: hidden and system
     // files and folders are listed like any other.
-    const FindHandle find(FindFirstFileExW(ApiPath(folder + L"\\*.*").c_str(), FindExInfoBasic,
+    const FindHandle find(FindFirstFileExW(ApiPath(path_ + L"\\*.*").c_str(), FindExInfoBasic,
                                            &entry, FindExSearchNameMatch, nullptr,
                                            FIND_FIRST_EX_LARGE_FETCH));
     if (!find.Valid()) return;
     do {
-        ++entriesSeen_;
-        const std::wstring path = folder + L"\\" + entry.cFileName;
-        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            if (Enters(entry, path)) ScanFolder(path);
-        } else if (Lists(entry)) {
-            list_.push_back(path);
-            ++filesListed_;
-        }
+        ++level.entryCount;
+        if (!Keeps(entry)) continue;
+        const bool folder = entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY;
+        // The enumeration hands the reparse tag over in dwReserved0.
+        level.entries.push_back(Entry{entry.cFileName, level.entryCount, folder,
+                                      (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0,
+                                      static_cast<std::uint32_t>(entry.dwReserved0)});
     } while (FindNextFileW(find.Get(), &entry));
 }
 
-bool FolderWalk::Enters(const WIN32_FIND_DATAW& entry, const std::wstring& path) {
+// A folder is kept when its name lets the walk enter it, a file when it is a
+// target. The size option cannot change during a walk: the busy window keeps
+// its menu disabled.
+bool FolderWalk::Keeps(const WIN32_FIND_DATAW& entry) const {
     const std::wstring_view name = entry.cFileName;
-    if (!recurse_ || name == L"." || name == L".." || name == L"Temporary Internet Files")
-        return false;
-    if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) return true;
-    // The enumeration hands the reparse tag over in dwReserved0.
-    const std::uint32_t tag = entry.dwReserved0;
-    return EntersReparseFolder(tag, tag == kMountPointTag ? MountPointTarget(path) : L"") &&
-           !LeadsBack(path);
+    if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        return recurse_ && name != L"." && name != L".." && !IsSkippedFolderName(name);
+    const std::uint64_t size = (std::uint64_t{entry.nFileSizeHigh} << 32) | entry.nFileSizeLow;
+    if (host_.SkipSmallFiles() && size <= kSmallFileSize) return false;
+    return HasTargetExtension(name, extensionList_);
 }
 
-// True when the folder is one that the walk is inside, or cannot be told
-// apart from them.
-bool FolderWalk::LeadsBack(const std::wstring& path) {
-    const std::optional<FolderId> id = IdentityOf(path);
+// Decided when the walk comes to the folder at path_: its mount point target
+// and its identity are read then, not while its parent's entries are read.
+bool FolderWalk::EntersReparseFolderAtPath(std::uint32_t tag) {
+    return EntersReparseFolder(tag, tag == kMountPointTag ? MountPointTarget(path_) : L"") &&
+           !LeadsBack();
+}
+
+// True when the folder at path_ is one that the walk is inside, or cannot be
+// told apart from them.
+bool FolderWalk::LeadsBack() {
+    const std::optional<FolderId> id = IdentityOf(path_);
     if (!id) return true;
     for (Level& level : descent_) {
         if (!level.idRead) {
-            level.id = IdentityOf(level.path);
+            level.id = IdentityOf(path_.substr(0, level.pathLength));
             level.idRead = true;
         }
         if (level.id == id) return true;
     }
     return false;
-}
-
-bool FolderWalk::Lists(const WIN32_FIND_DATAW& entry) const {
-    const std::uint64_t size = (std::uint64_t{entry.nFileSizeHigh} << 32) | entry.nFileSizeLow;
-    if (host_.SkipSmallFiles() && size <= kSmallFileSize) return false;
-    return HasTargetExtension(entry.cFileName, extensionList_);
 }
 
 }  // namespace
@@ -169,7 +203,7 @@ int CollectFiles(ScanHost& host, std::vector<std::wstring>& list, const std::wst
                  const std::wstring& extensionList, bool recurse) {
     host.ClearStopRequest();
     FolderWalk walk(host, list, extensionList, recurse);
-    walk.ScanFolder(startFolder);
+    walk.Walk(startFolder);
     host.SetStatusText(WalkResultStatus(walk.FilesListed()));
     return walk.FilesListed();
 }

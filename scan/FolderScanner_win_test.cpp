@@ -1,13 +1,13 @@
 // The folder walk against the real file system of the test prefix.
-#include "scan/FolderScanner.h"
+#include "scan/FolderScanner_win.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "platform/WidePath_win.h"
-#include "scan/ScanFixtures_win_test.h"
-#include "scan/TestCommandHost.h"
+#include "tests/ScanFixtures_win.h"
+#include "tests/TestCommandHost.h"
 
 namespace {
 

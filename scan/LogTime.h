@@ -19,7 +19,3 @@ struct LogDateTime {
 // separator, ":" the time separator; any other character stands as it is.
 std::string FormatLogTime(std::string_view format, const LogDateTime& time, char dateSeparator,
                           char timeSeparator);
-
-// Windows: the current local time, formatted with the first character of the
-// user's date and time separators ("/" and ":" when they cannot be read).
-std::string LogTimeStamp(std::string_view format);

@@ -1,7 +1,9 @@
 // The current local time with the user's regional separators.
-#include "scan/LogTime.h"
+#include "scan/LogTime_win.h"
 
 #include <windows.h>
+
+#include "scan/LogTime.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <stdexcept>
 
-#include "scan/TestCommandHost.h"
+#include "tests/TestCommandHost.h"
 
 namespace {
 

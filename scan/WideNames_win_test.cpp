@@ -8,12 +8,12 @@
 #include <map>
 
 #include "platform/WidePath_win.h"
-#include "scan/DiskRemoval.h"
-#include "scan/DroppedFiles.h"
-#include "scan/FolderScanner.h"
-#include "scan/ScanFixtures_win_test.h"
-#include "scan/TestCommandHost.h"
-#include "tests/WideFixtures.h"
+#include "scan/DiskRemoval_win.h"
+#include "scan/DroppedFiles_win.h"
+#include "scan/FolderScanner_win.h"
+#include "tests/ScanFixtures_win.h"
+#include "tests/TestCommandHost.h"
+#include "tests/WideFixtures_win.h"
 
 namespace {
 
@@ -94,7 +94,7 @@ TEST_F(WideNames, DroppedFolderChecksEveryPage) {
 
 TEST_F(WideNames, DiskRemovalCleansEveryPage) {
     const MixedTree tree;
-    RemoveVirusFromFolder(host, kRoot, kTargets, L"C:\\NOWHERE\\Web\\FOLDER.HTT");
+    RemoveVirusFromFolder(host, nullptr, kRoot, kTargets, L"C:\\NOWHERE\\Web\\FOLDER.HTT");
     EXPECT_EQ(host.log.lines.front(), "02/08/15 09:05:07 -> \"C:\\qs_wide\"の駆除を実行");
     auto outcomes = OutcomesByPath(host.log.lines);
     EXPECT_EQ(outcomes["C:\\qs_wide\\日本\\ページ.htm"], "駆除");
@@ -113,7 +113,7 @@ TEST_F(WideNames, FolderTemplateBehindAForeignNameGoesToTheRecycleBin) {
     const std::wstring folderTemplate = Page(L"\u20ac\\FOLDER.HTT", BareScriptSample());
     const std::wstring desktopIni = Page(L"\u20ac\\desktop.ini", "[.ShellClassInfo]\r\n");
     const std::wstring systemTemplate = Page(L"W\u00efndows\\Web\\folder.htt", BareScriptSample());
-    RemoveVirusFromFolder(host, kRoot, kTargets, P(L"W\u00cfNDOWS\\WEB\\FOLDER.HTT"));
+    RemoveVirusFromFolder(host, nullptr, kRoot, kTargets, P(L"W\u00cfNDOWS\\WEB\\FOLDER.HTT"));
     EXPECT_EQ(host.log.lines,
               (Strings{"02/08/15 09:05:07 -> \"C:\\qs_wide\"の駆除を実行",
                        "C:\\qs_wide\\?\\desktop.ini -> 削除", "C:\\qs_wide\\?\\FOLDER.HTT -> 削除",
@@ -127,7 +127,7 @@ TEST_F(WideNames, TreeTwoHundredLevelsDeep) {
     std::wstring folder;
     for (int i = 0; i < 200; ++i) folder += L"d\\";
     const std::wstring page = Page(folder + L"page.htm", WholePageSample());
-    RemoveVirusFromFolder(host, kRoot, kTargets, L"C:\\NOWHERE\\Web\\FOLDER.HTT");
+    RemoveVirusFromFolder(host, nullptr, kRoot, kTargets, L"C:\\NOWHERE\\Web\\FOLDER.HTT");
     EXPECT_EQ(host.statuses.back(), "対象ファイル=1 : 感染=1 : 駆除=1 : 削除=0 : 失敗=0");
     EXPECT_EQ(ReadTestFile(page), "<p>after</p>\r\n");
     EXPECT_EQ(ReadTestFile(page + L"_Redlof"), WholePageSample());

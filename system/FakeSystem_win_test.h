@@ -7,7 +7,7 @@
 #include <string>
 
 #include "system/Locations.h"
-#include "tests/WinFixtures.h"
+#include "tests/WinFixtures_win.h"
 
 class FakeSystem : public ::testing::Test {
   protected:

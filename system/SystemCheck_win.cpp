@@ -1,24 +1,22 @@
 // The system check: the marker value and the two templates, read only.
-#include "system/SystemCheck.h"
+#include "system/SystemCheck_win.h"
 
-#include "engine/CheckInfection.h"
-#include "platform/Files.h"
-#include "platform/Registry.h"
+#include "engine/CheckInfection_win.h"
+#include "engine/Verdict_win.h"
+#include "platform/Files_win.h"
+#include "platform/Registry_win.h"
 #include "platform/WidePath_win.h"
 #include "system/Locations.h"
 
 namespace {
 
-const char* const kInfected = "感染";
-const char* const kClean = "正常";
-const char* const kNotFound = "ファイルが見つかりません";
-
 void CheckTemplate(ActivityLog& log, const char* pendingText, const std::wstring& path) {
     PendingLine line(log, pendingText);
     if (!FileExists(path))
-        line.Complete(kNotFound);
+        line.Complete(VerdictWord(FileVerdict::NotFound));
     else
-        line.Complete(CheckInfection(path) >= 1 ? kInfected : kClean);
+        line.Complete(
+            VerdictWord(CheckInfection(path) >= 1 ? FileVerdict::Infected : FileVerdict::Clean));
 }
 
 }  // namespace
@@ -36,7 +34,7 @@ bool RegistryInfected() {
 void RunSystemCheck(ActivityLog& log, std::string_view windowsDir) {
     {
         PendingLine line(log, "レジストリをチェック");
-        line.Complete(RegistryInfected() ? kInfected : kClean);
+        line.Complete(VerdictWord(RegistryInfected() ? FileVerdict::Infected : FileVerdict::Clean));
     }
     CheckTemplate(log, "フォルダのテンプレートをチェック",
                   WideFromAnsi(FolderTemplateOf(windowsDir)));

@@ -1,14 +1,14 @@
 // The marker read rules and the system check against the prefix's real registry and files.
-#include "system/SystemCheck.h"
+#include "system/SystemCheck_win.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/Errors.h"
-#include "platform/Registry.h"
+#include "platform/Registry_win.h"
 #include "system/FakeSystem_win_test.h"
 #include "system/Locations.h"
 #include "tests/TestLog.h"
-#include "tests/WinFixtures.h"
+#include "tests/WinFixtures_win.h"
 
 namespace {
 

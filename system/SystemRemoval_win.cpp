@@ -1,15 +1,16 @@
 // The system removal: the marker value deleted, the two templates cleaned in place.
+#include "system/SystemRemoval_win.h"
+
 #include <windows.h>
 
 #include <algorithm>
 
-#include "engine/CheckInfection.h"
-#include "engine/Verdict.h"
-#include "platform/Files.h"
-#include "platform/Registry.h"
+#include "engine/CheckInfection_win.h"
+#include "engine/Verdict_win.h"
+#include "platform/Files_win.h"
+#include "platform/Registry_win.h"
 #include "platform/WidePath_win.h"
 #include "system/Locations.h"
-#include "system/SystemCheck.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "platform/Errors.h"
-#include "platform/Files.h"
+#include "platform/Files_win.h"
 #include "platform/WidePath_win.h"
 #include "system/FakeSystem_win_test.h"
 #include "system/Locations.h"
-#include "system/SystemCheck.h"
+#include "system/SystemRemoval_win.h"
 #include "tests/TestLog.h"
-#include "tests/WinFixtures.h"
+#include "tests/WinFixtures_win.h"
 
 namespace {
 

@@ -14,11 +14,11 @@
 
 #include "engine/CleanWrite_win.h"
 #include "engine/TestLayouts.h"
-#include "platform/Files.h"
+#include "platform/Files_win.h"
 #include "platform/WidePath_win.h"
-#include "scan/DiskRemoval.h"
-#include "scan/TestCommandHost.h"
-#include "tests/WideFixtures.h"
+#include "scan/DiskRemoval_win.h"
+#include "tests/TestCommandHost.h"
+#include "tests/WideFixtures_win.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ int Make(const std::wstring& root) {
 int Clean(const std::wstring& root, bool notBackup) {
     TestCommandHost host;
     host.notBackup = notBackup;
-    RemoveVirusFromFolder(host, root, L".HTM;", L"");
+    RemoveVirusFromFolder(host, nullptr, root, L".HTM;", L"");
     std::printf("%s\n", host.statuses.empty() ? "" : host.statuses.back().c_str());
     return 0;
 }

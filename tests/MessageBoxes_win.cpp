@@ -1,9 +1,9 @@
 // Answers the dialog boxes that the code under test shows on this thread.
-#include "tests/MessageBoxes.h"
+#include "tests/MessageBoxes_win.h"
 
 #include <stdexcept>
 
-#include "platform/Controls.h"
+#include "platform/Controls_win.h"
 
 namespace {
 

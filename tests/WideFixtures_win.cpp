@@ -1,5 +1,5 @@
 // Wide-path file fixtures over the Win32 wide API and its long path form.
-#include "tests/WideFixtures.h"
+#include "tests/WideFixtures_win.h"
 
 #include <windows.h>
 

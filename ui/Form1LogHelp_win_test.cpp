@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/ClipboardText_win_test.h"
-#include "tests/MessageBoxes.h"
-#include "tests/WinFixtures.h"
+#include "tests/MessageBoxes_win.h"
+#include "tests/WinFixtures_win.h"
 #include "ui/FormFixture_win_test.h"
 
 namespace {

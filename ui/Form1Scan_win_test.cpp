@@ -6,13 +6,13 @@
 
 #include <functional>
 
-#include "scan/DialogDriver_win_test.h"
-#include "scan/DropFiles_win_test.h"
-#include "scan/ScanFixtures_win_test.h"
 #include "system/Locations.h"
-#include "tests/MessageBoxes.h"
-#include "tests/WinFixtures.h"
-#include "ui/Form1.h"
+#include "tests/DialogDriver_win.h"
+#include "tests/DropFiles_win.h"
+#include "tests/MessageBoxes_win.h"
+#include "tests/ScanFixtures_win.h"
+#include "tests/WinFixtures_win.h"
+#include "ui/Form1_win.h"
 #include "ui/FormFixture_win_test.h"
 #include "ui/SharedValues.h"
 

@@ -8,9 +8,9 @@
 #include <functional>
 
 #include "platform/Errors.h"
-#include "tests/MessageBoxes.h"
-#include "tests/WinFixtures.h"
-#include "ui/Form1.h"
+#include "tests/MessageBoxes_win.h"
+#include "tests/WinFixtures_win.h"
+#include "ui/Form1_win.h"
 #include "ui/FormFixture_win_test.h"
 #include "ui/SharedValues.h"
 

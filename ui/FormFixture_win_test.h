@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/Form1.h"
+#include "ui/Form1_win.h"
 
 class FormFixture : public ::testing::Test {
   protected:

@@ -1,5 +1,5 @@
 // Saving the activity log's text form to a file.
-#include "ui/LogFile.h"
+#include "ui/LogFile_win.h"
 
 #include <windows.h>
 

@@ -1,24 +1,23 @@
-#include "ui/LogFile.h"
+#include "ui/LogFile_win.h"
 
 #include <windows.h>
 #include <gtest/gtest.h>
 
-#include "tests/WinFixtures.h"
+#include "tests/FixtureTree_win.h"
+#include "tests/WinFixtures_win.h"
 
 namespace {
 
+std::string TempFolder() {
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    return temp;
+}
+
 class SaveLogTextTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        char temp[MAX_PATH];
-        GetTempPathA(MAX_PATH, temp);
-        folder = std::string(temp) + "qs_logfile_test";
-        RemoveTree(folder);
-        MakeFolders(folder);
-    }
-    void TearDown() override { RemoveTree(folder); }
-
-    std::string folder;
+    const FixtureTree tree{TempFolder() + "qs_logfile_test"};
+    const std::string folder = tree.Root();
 };
 
 TEST_F(SaveLogTextTest, WritesTheTextUnchanged) {

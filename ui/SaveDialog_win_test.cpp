@@ -7,8 +7,8 @@
 
 #include <functional>
 
-#include "platform/Controls.h"
-#include "tests/MessageBoxes.h"
+#include "platform/Controls_win.h"
+#include "tests/MessageBoxes_win.h"
 
 namespace {
 

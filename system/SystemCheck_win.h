@@ -1,4 +1,4 @@
-// Checking and cleaning the fixed system locations: the marker value under the
+// Checking the fixed system locations: the marker value under the
 // machine-wide Run key and the two template files.
 #pragma once
 
@@ -15,8 +15,3 @@ bool RegistryInfected();
 // value, the folder template, the stationery template. An error ends the check
 // with the current line still pending.
 void RunSystemCheck(ActivityLog& log, std::string_view windowsDir);
-
-// Deletes the marker value from each registry view that holds it (unless the
-// file it names exists and is clean), then cleans both templates in place;
-// one line per step.
-void RunSystemRemoval(ActivityLog& log, std::string_view windowsDir, bool notBackup);

@@ -22,7 +22,6 @@ class TestCommandHost : public CommandHost {
     int messagePasses = 0;
     // Runs inside each pass of message processing, after it is counted.
     std::function<void()> onProcessMessages;
-    void* ownerWindow = nullptr;
 
     void SetStatusText(const std::string& text) override { statuses.push_back(text); }
     void ProcessMessages() override {
@@ -41,5 +40,4 @@ class TestCommandHost : public CommandHost {
     }
     bool Busy() const override { return busy; }
     bool NotBackup() const override { return notBackup; }
-    void* OwnerWindow() const override { return ownerWindow; }
 };

@@ -1,11 +1,19 @@
-// The periodic registry watch of the main window.
+// The system commands of the main window: the system check, the system
+// removal and the periodic watch of the registry marker.
 #include <windows.h>
 
 #include <exception>
 
-#include "system/SystemCheck.h"
-#include "ui/Form1.h"
+#include "system/SystemCheck_win.h"
+#include "system/SystemRemoval_win.h"
+#include "ui/Form1_win.h"
 #include "ui/SharedValues.h"
+
+void TForm1::virusCheckClick() { RunSystemCheck(ListBox1, WindowsDirText()); }
+
+void TForm1::virusDestructionSystemClick() {
+    RunSystemRemoval(ListBox1, WindowsDirText(), NotBackup.Checked());
+}
 
 void TForm1::mnuSecCheckClick() {
     // The timer raises before the title changes, so a refused timer leaves the title alone.

@@ -6,7 +6,7 @@
 
 #include "scan/CommandHost.h"
 
-// Windows: walks the folder depth-first and appends the full path of every
+// Walks the folder depth-first and appends the full path of every
 // file whose extension stands in the extension list (and, with the size
 // option, that is larger than 10240 bytes). Clears the stop request first;
 // a stop request seen on entering a folder leaves that folder unlisted. Shows
@@ -16,6 +16,8 @@
 // as given; every name and every length of path is reached. Folder links
 // (symbolic links, junctions) are not entered; other reparse folders (cloud
 // placeholders, volume mount points) are, unless they lead back to a folder
-// that the walk is inside, so no walk can be endless.
+// that the walk is inside, so no walk can be endless. The walk does not
+// recurse and holds no enumeration open while it walks below a folder: any
+// depth that a path can reach is walked.
 int CollectFiles(ScanHost& host, std::vector<std::wstring>& list, const std::wstring& startFolder,
                  const std::wstring& extensionList, bool recurse);

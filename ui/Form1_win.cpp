@@ -1,10 +1,11 @@
 // The main window: its layout, menus, start-up, busy state and the window's own commands.
-#include "ui/Form1.h"
+#include "ui/Form1_win.h"
 
 #include <shellapi.h>
 
 #include <utility>
 
+#include "engine/Rules.h"
 #include "ui/SharedValues.h"
 
 TForm1* Form1 = nullptr;
@@ -164,7 +165,7 @@ void TForm1::FormCreate() {
     MinSize.cx = window.right - window.left;
     MinSize.cy = window.bottom - window.top;
     AppTitle = Caption();
-    TargetExtensions = ".HTM;.HTML;.VBS;.HTT;.ASP;.JSP;.PHP;.MHT;";
+    TargetExtensions = TargetExtensionList();
     LogTimeFormat = "yy/mm/dd hh:nn:ss";
     SetBusy(false);
     GetWindowsDirectoryA(WindowsDir, 255);

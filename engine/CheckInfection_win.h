@@ -3,6 +3,6 @@
 
 #include <string>
 
-// Windows: reads the file (raising EFOpenError, with the path's ANSI form,
+// Reads the file (raising EFOpenError, with the path's ANSI form,
 // when it cannot be opened) and returns its infection score.
 int CheckInfection(const std::wstring& path);

@@ -4,14 +4,14 @@
 
 #include <string>
 
-#include "platform/Clipboard.h"
+#include "platform/Clipboard_win.h"
 #include "platform/Errors.h"
-#include "platform/Files.h"
+#include "platform/Files_win.h"
 #include "platform/WidePath_win.h"
-#include "ui/Form1.h"
+#include "ui/Form1_win.h"
 #include "ui/HelpFiles.h"
 #include "ui/Identity.h"
-#include "ui/LogFile.h"
+#include "ui/LogFile_win.h"
 
 namespace {
 

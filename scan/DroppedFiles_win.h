@@ -7,7 +7,7 @@
 
 #include "scan/CommandHost.h"
 
-// Windows: a long command over the dropped paths in the shell's order.
+// A long command over the dropped paths in the shell's order.
 // Folders (anything that is not an existing file) are walked; files are kept
 // when their extension is a target extension, whatever their size. Each kept
 // file gets one log line ending in "感染" or "正常". A failure of the

@@ -1,19 +1,10 @@
-// Fixture trees for the scan tests: files written in the test prefix, Linux
-// symbolic links made beside them, and the infected samples of each layout.
+// The temporary folder of a test: a folder tree made fresh for the test in the
+// test prefix and removed after it, with any Linux symbolic links made in it.
 #pragma once
-
-#include <windows.h>
 
 #include <string>
 #include <utility>
 #include <vector>
-
-#include "tests/WinFixtures.h"
-
-inline const std::wstring kTargets = L".HTM;.HTML;.VBS;.HTT;.ASP;.JSP;.PHP;.MHT;";
-
-// The ANSI form of wide paths, as the log shows them.
-std::vector<std::string> AnsiLines(const std::vector<std::wstring>& paths);
 
 // A folder tree made fresh for one test and removed after it.
 class FixtureTree {
@@ -37,16 +28,3 @@ class FixtureTree {
     std::string root_;
     std::vector<std::pair<std::string, std::string>> links_;  // Windows and Linux paths
 };
-
-// The target files below a folder in the order in which a walk finds them.
-std::vector<std::string> WalkOrder(const std::string& folder);
-
-// Infected samples, one per layout that the remover knows, and a file with one
-// signature in no layout.
-std::string BareScriptSample();
-std::string BodyFirstSample();
-std::string BodyAttributeSample();
-std::string WholePageSample();
-std::string OneSignatureSample();
-// The virus's script signatures found in the bytes.
-bool HoldsVirusCode(const std::string& bytes);

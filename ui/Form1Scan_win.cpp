@@ -1,11 +1,11 @@
 // The dropped-files check and the disk removal commands of the main window.
 #include "platform/WidePath_win.h"
-#include "scan/DiskRemoval.h"
-#include "scan/DropHandle.h"
-#include "scan/DroppedFiles.h"
-#include "scan/LogTime.h"
+#include "scan/DiskRemoval_win.h"
+#include "scan/DropHandle_win.h"
+#include "scan/DroppedFiles_win.h"
+#include "scan/LogTime_win.h"
 #include "system/Locations.h"
-#include "ui/Form1.h"
+#include "ui/Form1_win.h"
 #include "ui/SharedValues.h"
 
 namespace {
@@ -31,7 +31,6 @@ class Form1Host final : public CommandHost {
     // The stop button is enabled exactly while a long command runs.
     bool Busy() const override { return form_.btnStop.Enabled(); }
     bool NotBackup() const override { return form_.NotBackup.Checked(); }
-    void* OwnerWindow() const override { return form_.Handle(); }
 
   private:
     TForm1& form_;
@@ -54,6 +53,6 @@ void TForm1::virusDestructionFileClick() {
     FolderDlg.SetRoot(DriveOf(WindowsDirText()) + "\\");
     if (!FolderDlg.Execute()) return;
     Form1Host host(*this);
-    RemoveVirusFromFolder(host, FolderDlg.FolderName(), WideFromAnsi(TargetExtensions),
+    RemoveVirusFromFolder(host, Handle(), FolderDlg.FolderName(), WideFromAnsi(TargetExtensions),
                           WideFromAnsi(FolderTemplateOf(WindowsDirText())));
 }

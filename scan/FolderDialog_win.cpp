@@ -1,12 +1,12 @@
 // TFolderDlg over the shell's classic folder-browse dialog.
-#include "scan/FolderDialog.h"
+#include "scan/FolderDialog_win.h"
 
 #include <objbase.h>
 #include <shlobj.h>
 
 #include <memory>
 
-#include "platform/Controls.h"
+#include "platform/Controls_win.h"
 #include "platform/WidePath_win.h"
 
 namespace {

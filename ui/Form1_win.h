@@ -7,9 +7,9 @@
 #include <string>
 
 #include "platform/ActivityLog.h"
-#include "platform/Controls.h"
+#include "platform/Controls_win.h"
 #include "platform/GdiHandles_win.h"
-#include "scan/FolderDialog.h"
+#include "scan/FolderDialog_win.h"
 
 class TForm1 : public TForm {
   public:

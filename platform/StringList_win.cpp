@@ -1,6 +1,0 @@
-// Loading a line list from a text file.
-#include "platform/StringList.h"
-
-#include "platform/Files.h"
-
-void TStringList::LoadFromFile(const std::wstring& path) { SetText(ReadFileBytes(path)); }
