@@ -5,13 +5,14 @@ checking the unpacked tree.
 Usage: bench/archive_bench.py [--files N] [--runs N]
 
 Makes the benchmarks' corpus (make-corpus, seed 1, N files) into
-build/bench/archive-corpus once, packs it as corpus.tar.gz beside it, builds
-quellspur without sanitizers (build/bench), warms the page cache, and runs in
-turns, N times each: `tar -xzf` of the archive to /dev/null, `quellspur check
--j1` of the unpacked tree, `quellspur check -j1` of the archive, and
-`quellspur check -j1 --no-archives` of the tree (what looking at every other
-file's first bytes costs). Prints a Markdown table of the medians and peak
-memory, and the ratios.
+build/bench/archive-corpus-N once and packs it as corpus.tar.gz beside it,
+builds quellspur without sanitizers (build/bench), warms the page cache and
+runs in turns, N times each: `tar -xzf` of the archive to /dev/null,
+`quellspur check -j1` of the unpacked tree, `quellspur check -j1` of the
+archive, and `quellspur check -j1 --no-archives` of the tree (what looking at
+the first bytes of every file that is not a target costs). Prints Markdown
+tables of the medians, the peak memory (GNU time's maximum resident set) and
+the ratios.
 """
 import argparse
 import os
@@ -46,7 +47,7 @@ def corpus(files):
 
 
 def run(command):
-    """Wall time and peak memory (MB, GNU time's) of one run."""
+    """Wall time and peak memory (MB) of one run."""
     with tempfile.NamedTemporaryFile("r") as peak:
         start = time.perf_counter()
         subprocess.run(["/usr/bin/time", "-f", "%M", "-o", peak.name] + command,
@@ -62,12 +63,15 @@ def main():
     args = parser.parse_args()
     quellspur = build()
     tree, archive = corpus(args.files)
+    unpack = "tar -xzf to /dev/null"
+    tree_check = "quellspur check -j1 of the tree"
+    archive_check = "quellspur check -j1 of the tar.gz"
+    no_archives = "quellspur check -j1 --no-archives of the tree"
     tools = {
-        "tar -xzf to /dev/null": ["tar", "-xzf", archive, "-O"],
-        "quellspur check -j1 of the tree": [quellspur, "check", "-j1", tree],
-        "quellspur check -j1 of the tar.gz": [quellspur, "check", "-j1", archive],
-        "quellspur check -j1 --no-archives of the tree": [quellspur, "check", "-j1",
-                                                          "--no-archives", tree],
+        unpack: ["tar", "-xzf", archive, "-O"],
+        tree_check: [quellspur, "check", "-j1", tree],
+        archive_check: [quellspur, "check", "-j1", archive],
+        no_archives: [quellspur, "check", "-j1", "--no-archives", tree],
     }
     for command in tools.values():
         run(command)  # warms the page cache
@@ -79,19 +83,17 @@ def main():
             times[name].append(elapsed)
             memory[name] = max(memory[name], peak)
     median = {name: statistics.median(values) for name, values in times.items()}
-    size = os.path.getsize(archive) / 1e6
-    print(f"Archive: {archive}, {size:.1f} MB; {args.runs} runs, medians\n")
+    print(f"Archive: {archive}, {os.path.getsize(archive) / 1e6:.1f} MB; "
+          f"medians of {args.runs} runs\n")
     print("| Tool | Time (s) | Peak memory (MB) |\n|---|---:|---:|")
     for name in tools:
         print(f"| {name} | {median[name]:.3f} | {memory[name]:.1f} |")
-    names = list(tools)
-    unpack_and_check = median[names[0]] + median[names[1]]
+    ratio = median[archive_check] / (median[unpack] + median[tree_check])
     print("\n| Goal | Ratio | Target | Met |\n|---|---:|---|---|")
-    ratio = median[names[2]] / unpack_and_check
-    print(f"| check of the tar.gz / (tar -xzf + check of the tree) | {ratio:.2f} | "
-          f"at most 1.0 | {'yes' if ratio <= 1.0 else 'no'} |")
+    print(f"| check of the tar.gz / (tar -xzf + check of the tree) | {ratio:.2f} | at most 1.0 | "
+          f"{'yes' if ratio <= 1.0 else 'no'} |")
     print(f"| check of the tree / the same with --no-archives | "
-          f"{median[names[1]] / median[names[3]]:.2f} | - | - |")
+          f"{median[tree_check] / median[no_archives]:.2f} | - | - |")
 
 
 if __name__ == "__main__":

@@ -13,7 +13,6 @@
 #include "engine/Infection.h"
 #include "engine/Rules.h"
 #include "engine/VirusCode.h"
-#include "platform/StringList.h"
 
 namespace {
 
@@ -64,6 +63,20 @@ std::string OtherNamesNote(int folderFd, const std::string& name, const struct s
 
 }  // namespace
 
+Verdict CleanText(std::string& text, TStringList& lines) {
+    if (InfectionScore(text) == 0) return {FileVerdict::NotInfected, {}};
+    // Each line costs a string of its own: many short lines weigh more than their bytes.
+    const auto breaks =
+        std::count_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; });
+    if (static_cast<long long>(text.size()) + kLineCost * breaks > kMaxCleanSize)
+        return {FileVerdict::Failed, "too many lines to clean (" + std::to_string(breaks) + ")"};
+    lines.SetText(text);
+    std::string().swap(text);
+    if (!RemoveVirusLayout(lines))
+        return {FileVerdict::Failed, "not in a layout that can be cleaned"};
+    return {FileVerdict::Removed, {}};
+}
+
 Verdict DisinfectPage(int folderFd, const std::string& name, Backup& backup, bool dryRun) {
     const UniqueFd fd = OpenRegularFile(folderFd, name);
     if (!fd) {
@@ -81,17 +94,9 @@ Verdict DisinfectPage(int folderFd, const std::string& name, Backup& backup, boo
     std::string text;
     std::string reason;
     if (!ReadText(fd.Get(), text, reason)) return {FileVerdict::Failed, reason};
-    if (InfectionScore(text) == 0) return {FileVerdict::NotInfected, {}};
-    // Each line costs a string of its own: many short lines weigh more than their bytes.
-    const auto breaks =
-        std::count_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; });
-    if (static_cast<long long>(text.size()) + kLineCost * breaks > kMaxCleanSize)
-        return {FileVerdict::Failed, "too many lines to clean (" + std::to_string(breaks) + ")"};
     TStringList lines;
-    lines.SetText(text);
-    std::string().swap(text);
-    if (!RemoveVirusLayout(lines))
-        return {FileVerdict::Failed, "not in a layout that can be cleaned"};
+    if (Verdict verdict = CleanText(text, lines); verdict.verdict != FileVerdict::Removed)
+        return verdict;
     // Before the backup, which is one more name.
     std::string note = OtherNamesNote(folderFd, name, st);
     if (!dryRun) {

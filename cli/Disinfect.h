@@ -5,6 +5,7 @@
 
 #include "cli/Backup.h"
 #include "engine/Verdict.h"
+#include "platform/StringList.h"
 
 struct Verdict {
     FileVerdict verdict;  // not found, not infected, removed or failed
@@ -19,6 +20,11 @@ struct Verdict {
 // that the others stay infected.
 // `backup` keeps the original.
 Verdict DisinfectPage(int folderFd, const std::string& name, Backup& backup, bool dryRun);
+
+// Cleans a page's text (its bytes up to the first NUL) into `lines` as the
+// window cleans it: not infected, failed with the reason, or removed. The
+// text is used up. One rule for pages on disk and members of archives.
+Verdict CleanText(std::string& text, TStringList& lines);
 
 // The largest page that is cleaned: its lines are held in memory.
 inline constexpr long long kMaxCleanSize = 256LL << 20;

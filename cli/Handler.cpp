@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include "cli/ArchiveJob.h"
 #include "cli/Disinfect.h"
 #include "cli/FileCheck.h"
 #include "cli/Names.h"
@@ -50,6 +51,7 @@ Result Handler::Handle(const Job& job, std::span<char> buffer) const {
         result.counts.errors = 1;
         return result;
     }
+    if (job.maybeArchive) return HandleArchive(job, options_, backup_, buffer, progress_);
     result.counts.targets = 1;
     // Only a JSON line shows the score; a check's text line needs only the verdict.
     const bool scoreShown = options_.command != Command::Check || options_.json;

@@ -31,6 +31,8 @@ struct Job {
     std::string name;                       // the file's name in the folder
     std::shared_ptr<const PathNode> shown;  // its printed path
     std::string error;                      // set for an error of the walk
+    // Not a target by its name: checked only when its contents are an archive.
+    bool maybeArchive = false;
 
     std::string Path() const { return PathOf(*shown); }
 };

@@ -147,6 +147,7 @@ int Run(const Options& options, Console& console) {
     Progress progress;
     WalkRules rules;
     rules.skipSmall = options.skipSmall;
+    rules.archives = options.archives;
     {
         const ProgressLine line(progress, console, ProgressLine::Wanted(options.progress));
         std::vector<std::string> paths = options.paths;

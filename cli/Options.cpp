@@ -3,7 +3,9 @@
 
 #include <getopt.h>
 
+#include <cctype>
 #include <charconv>
+#include <cstdint>
 #include <string_view>
 
 const char* const kHelp =
@@ -21,6 +23,14 @@ const char* const kHelp =
     "      --skip-small       in folders, skip files of 10240 bytes or less\n"
     "      --files-from=FILE  more paths from FILE, one a line ('-': standard input)\n"
     "      --null             the names in FILE end in a NUL byte (find -print0)\n"
+    "      --no-archives      do not look inside archives (zip, tar, 7z, iso...)\n"
+    "      --archive-depth=N  open archives inside archives to N levels (default 3)\n"
+    "      --archive-max-member=SIZE, --archive-max-total=SIZE,\n"
+    "      --archive-max-members=N, --archive-max-ratio=N\n"
+    "                         give up an archive with a member expanding to over\n"
+    "                         SIZE (1G), all to over SIZE (16G), over N members\n"
+    "                         (100000), expanding over N times its size (200);\n"
+    "                         SIZE may end in K, M, G or T\n"
     "clean and restore:\n"
     "      --dry-run          say what would be done and change nothing\n"
     "      --store=DIR        where the infected originals and folder templates are kept\n"
@@ -52,6 +62,12 @@ enum : int {
     kBackupBeside,
     kNoBackup,
     kTrash,
+    kNoArchives,
+    kArchiveDepth,
+    kArchiveMaxMember,
+    kArchiveMaxTotal,
+    kArchiveMaxMembers,
+    kArchiveMaxRatio,
     kVersion,
 };
 
@@ -69,6 +85,12 @@ constexpr option kLongOptions[] = {
     {"backup-beside", no_argument, nullptr, kBackupBeside},
     {"no-backup", no_argument, nullptr, kNoBackup},
     {"trash", no_argument, nullptr, kTrash},
+    {"no-archives", no_argument, nullptr, kNoArchives},
+    {"archive-depth", required_argument, nullptr, kArchiveDepth},
+    {"archive-max-member", required_argument, nullptr, kArchiveMaxMember},
+    {"archive-max-total", required_argument, nullptr, kArchiveMaxTotal},
+    {"archive-max-members", required_argument, nullptr, kArchiveMaxMembers},
+    {"archive-max-ratio", required_argument, nullptr, kArchiveMaxRatio},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, kVersion},
     {nullptr, 0, nullptr, 0},
@@ -88,6 +110,12 @@ unsigned CommandsTaking(int code) {
         case kSkipSmall:
         case kFilesFrom:
         case kNull:
+        case kNoArchives:
+        case kArchiveDepth:
+        case kArchiveMaxMember:
+        case kArchiveMaxTotal:
+        case kArchiveMaxMembers:
+        case kArchiveMaxRatio:
             return walk;
         case kDryRun:
         case kStore:
@@ -134,6 +162,26 @@ int ParseJobs(std::string_view text) {
     return value;
 }
 
+// A count, or with `withUnit` a size that may end in K, M, G or T (powers of 1024).
+std::uint64_t ParseAmount(std::string_view text, int code, bool withUnit) {
+    std::uint64_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    int shift = 0;
+    if (withUnit && stop + 1 == end) {
+        const std::string_view units = "KMGT";
+        const auto unit = units.find(static_cast<char>(std::toupper(*stop)));
+        shift = unit == std::string_view::npos ? -1 : 10 * static_cast<int>(unit + 1);
+    } else if (stop != end) {
+        shift = -1;
+    }
+    if (error != std::errc() || stop == text.data() || shift < 0 || value < 1 ||
+        value > (UINT64_MAX >> shift))
+        throw UsageError(LongName(code) + " needs " + (withUnit ? "a size" : "a number") +
+                         " of 1 or more, not '" + std::string(text) + "'");
+    return value << shift;
+}
+
 std::string NonEmpty(const char* value, int code, const char* what) {
     if (!*value) throw UsageError(LongName(code) + " needs " + what);
     return value;
@@ -177,6 +225,27 @@ void Apply(int code, const char* value, Options& options) {
             break;
         case kTrash:
             options.trash = true;
+            break;
+        case kNoArchives:
+            options.archives = false;
+            break;
+        case kArchiveDepth: {
+            const std::uint64_t depth = ParseAmount(value, code, false);
+            if (depth > 16) throw UsageError("--archive-depth needs a number from 1 to 16");
+            options.archive.depth = static_cast<int>(depth);
+            break;
+        }
+        case kArchiveMaxMember:
+            options.archive.memberSize = ParseAmount(value, code, true);
+            break;
+        case kArchiveMaxTotal:
+            options.archive.totalSize = ParseAmount(value, code, true);
+            break;
+        case kArchiveMaxMembers:
+            options.archive.members = ParseAmount(value, code, false);
+            break;
+        case kArchiveMaxRatio:
+            options.archive.ratio = ParseAmount(value, code, false);
             break;
     }
 }

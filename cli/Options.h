@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/ArchiveLimits.h"
+
 enum class Command { Check, Clean, Restore };
 
 struct Options {
@@ -23,7 +25,9 @@ struct Options {
     std::string filesFrom;       // more paths, one a line, from this file; "-": standard input
     bool nullSeparated = false;  // the names in filesFrom end in NUL, not in a newline
     int jobs = 0;                // 0: one per processor
-    std::string run;             // restore: the run to put back; empty: the latest
+    bool archives = true;        // --no-archives clears it: archives are not opened
+    ArchiveLimits archive;
+    std::string run;  // restore: the run to put back; empty: the latest
     std::vector<std::string> paths;
 
     bool operator==(const Options&) const = default;

@@ -31,7 +31,7 @@ void Output::Write(Result&& result) {
     console_.ClearProgress();
     for (const auto& line : result.lines) {
         if (!line.verdict) {
-            PrintError(line.path, line.reason);
+            PrintError(line.Shown(), line.reason);
             if (options_.json) WriteJson(line);
             continue;
         }
@@ -46,13 +46,16 @@ void Output::Write(Result&& result) {
 
 void Output::WriteText(const OutputLine& line) {
     const bool dry = options_.dryRun && ChangesFiles(*line.verdict);
-    console_.Out(TerminalText(line.path) + " -> " + texts::Word(*line.verdict) +
+    console_.Out(TerminalText(line.Shown()) + " -> " + texts::Word(*line.verdict) +
                  (dry ? " [dry-run]" : "") + "\n");
-    if (!line.reason.empty()) PrintError(line.path, line.reason);
+    if (!line.reason.empty()) PrintError(line.Shown(), line.reason);
 }
 
 void Output::WriteJson(const OutputLine& line) {
-    std::string json = "{\"path\":\"" + JsonText(line.path) + "\"";
+    std::string json = "{\"path\":\"" + JsonText(line.Shown()) + "\"";
+    if (!line.member.empty())
+        json += ",\"archive\":\"" + JsonText(line.path) + "\",\"member\":\"" +
+                JsonText(line.member) + "\"";
     if (!line.verdict) {
         json += ",\"error\":\"" + JsonText(line.reason) + "\"}";
     } else {

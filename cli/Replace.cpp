@@ -28,8 +28,10 @@ std::string Failed(const char* what) {
 // The new file's one name beside the page, the window's: the page's name,
 // shortened where the whole would be too long for a name, and the suffix.
 // One name per page lets the next run find what a killed one left.
-std::string CleaningTempName(const std::string& page) {
-    return page.substr(0, NAME_MAX - kCleaningTempSuffix.size()) + std::string(kCleaningTempSuffix);
+std::string CleaningTempName(const std::string& page, bool hidden) {
+    const std::string dot = hidden ? "." : "";
+    return dot + page.substr(0, NAME_MAX - kCleaningTempSuffix.size() - dot.size()) +
+           std::string(kCleaningTempSuffix);
 }
 
 bool SameFile(const struct stat& a, const struct stat& b) {
@@ -80,7 +82,7 @@ class CleaningFile {
     // Returns why the file could not be made, or an empty text.
     std::string Create() {
         fd_.Reset(openat(folderFd_, name_.c_str(),
-                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+                         O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (!fd_) return errno == EEXIST ? kInProgress : Failed("cannot create the new file");
         created_ = true;
         if (flock(fd_.Get(), LOCK_EX | LOCK_NB) != 0) {
@@ -141,8 +143,13 @@ bool WriteLines(int fd, const std::vector<std::string>& lines) {
 }
 
 // Writes the new file whole, with the page's owner and mode, and flushes it.
-std::string WriteNewFile(int fd, const struct stat& page, const NewContent& content) {
-    if (!content.write(fd)) return Failed("cannot write the new file");
+std::string WriteNewFile(int fd, const struct stat& page, const NewContent& content,
+                         std::string& sha256) {
+    std::string failure;
+    if (!content.write(fd, failure))
+        return failure.empty() ? Failed("cannot write the new file") : failure;
+    sha256 = content.sha256;
+    if (sha256.empty() && !HashFile(fd, sha256)) return Failed("cannot read the new file");
     struct stat written;
     if (fstat(fd, &written) != 0) return Failed("cannot write the new file");
     if ((written.st_uid != page.st_uid || written.st_gid != page.st_gid) &&
@@ -171,17 +178,19 @@ NewContent LinesContent(const std::vector<std::string>& lines) {
         hash.Update(line);
         hash.Update("\r\n");
     }
-    return {[&lines](int fd) { return WriteLines(fd, lines); }, hash.Hex()};
+    return {[&lines](int fd, std::string&) { return WriteLines(fd, lines); }, hash.Hex()};
 }
 
 std::string ReplaceFile(int folderFd, const std::string& name, int pageFd, const struct stat& page,
                         const NewContent& content, Backup& backup) {
-    CleaningFile temp(folderFd, CleaningTempName(name));
+    CleaningFile temp(folderFd, CleaningTempName(name, content.hidden));
     if (std::string reason = RemoveLeftover(folderFd, temp.Name()); !reason.empty()) return reason;
     if (std::string reason = temp.Create(); !reason.empty()) return reason;
-    if (std::string reason = WriteNewFile(temp.Fd(), page, content); !reason.empty()) return reason;
+    std::string sha256;
+    if (std::string reason = WriteNewFile(temp.Fd(), page, content, sha256); !reason.empty())
+        return reason;
 
-    const Kept kept = backup.Keep({folderFd, name, pageFd, page, content.sha256});
+    const Kept kept = backup.Keep({folderFd, name, pageFd, page, sha256});
     if (!kept.reason.empty()) return kept.reason;
     auto undoBackup = [&] {
         if (kept.undo) kept.undo();
@@ -207,6 +216,6 @@ std::string ReplaceFile(int folderFd, const std::string& name, int pageFd, const
     return {};
 }
 
-void RemoveCleaningLeftover(int folderFd, const std::string& name) {
-    RemoveLeftover(folderFd, CleaningTempName(name));
+void RemoveCleaningLeftover(int folderFd, const std::string& name, bool hidden) {
+    RemoveLeftover(folderFd, CleaningTempName(name, hidden));
 }

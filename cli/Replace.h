@@ -12,8 +12,13 @@
 
 // The bytes that take a page's place.
 struct NewContent {
-    std::function<bool(int fd)> write;  // writes them to the file; false with errno set
-    std::string sha256;                 // their digest
+    // Writes them to the file, open for reading and writing; false with errno
+    // set, or with `failure` set to why.
+    std::function<bool(int fd, std::string& failure)> write;
+    std::string sha256;  // their digest; empty: taken from the file once written
+    // The new file's name is hidden: "." in front of the page's name. For
+    // archives, whose every name a web server would serve for download.
+    bool hidden = false;
 };
 
 // The lines, each followed by CR LF.
@@ -27,7 +32,8 @@ NewContent LinesContent(const std::vector<std::string>& lines);
 // read-only file.
 //
 // The new file is written under the page's name followed by
-// ".quellspur-cleaning.tmp", locked while it exists. What a killed run left
+// ".quellspur-cleaning.tmp" (with a "." in front when `content.hidden`),
+// mode 0600 and locked while it exists. What a killed run left
 // there is removed first; a file that another run still holds, or anything
 // that is not a regular file, is a failure and stays untouched.
 //
@@ -42,4 +48,4 @@ std::string ReplaceFile(int folderFd, const std::string& name, int pageFd, const
 // Removes the leftover new file of the page `name` that a killed run left in
 // the folder, if there is one and no run is still writing it. For a page that
 // is no longer infected, whose cleaning would never meet it.
-void RemoveCleaningLeftover(int folderFd, const std::string& name);
+void RemoveCleaningLeftover(int folderFd, const std::string& name, bool hidden = false);

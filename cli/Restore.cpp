@@ -89,7 +89,7 @@ class Restorer {
         target.st_uid = entry.original.st_uid;
         target.st_gid = entry.original.st_gid;
         const NewContent content{
-            [&](int fd) {
+            [&](int fd, std::string&) {
                 const int error = CopyBytes(kept.Get(), fd);
                 const timespec times[2] = {entry.original.st_atim, entry.original.st_mtim};
                 errno = error;

@@ -34,6 +34,9 @@ struct OutputLine {
     std::optional<FileVerdict> verdict;  // none for an error
     std::string reason;                  // why it failed or the error, for the user
     bool always = true;                  // false: shown only with -v (clean files)
+    std::string member = {};  // a member of the archive at `path`, shown as PATH!/MEMBER; or empty
+
+    std::string Shown() const { return member.empty() ? path : path + "!/" + member; }
 };
 
 struct Result {

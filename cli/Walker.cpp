@@ -83,7 +83,8 @@ class TreeWalk {
         if (!S_ISREG(st.st_mode)) return Error(given, "not a file or folder");
         // A file given by name is checked when its name is a target's,
         // whatever its size, like a file dropped on the window.
-        if (!IsTargetOrBackupName(BaseName(path))) return;
+        const bool target = IsTargetOrBackupName(BaseName(path));
+        if (!target && !rules_.archives) return;
         // The folder of the file itself, so that a link given by name
         // leads to the file it names and is never replaced by a cleaning.
         char* real = realpath(path.c_str(), nullptr);
@@ -100,7 +101,7 @@ class TreeWalk {
         const bool walked =
             visited_.FolderWalked(folderStat) && (!rules_.skipSmall || !IsSmall(st));
         if (!visited_.AddFile(*folder, name) || walked) return;
-        Target(folder, name, given);
+        Target(folder, name, given, !target);
     }
 
   private:
@@ -109,9 +110,9 @@ class TreeWalk {
     }
 
     void Target(std::shared_ptr<const Folder> folder, std::string name,
-                std::shared_ptr<const PathNode> shown) {
-        progress_.targets.fetch_add(1, std::memory_order_relaxed);
-        take_(Job{std::move(folder), std::move(name), std::move(shown), {}});
+                std::shared_ptr<const PathNode> shown, bool maybeArchive) {
+        if (!maybeArchive) progress_.targets.fetch_add(1, std::memory_order_relaxed);
+        take_(Job{std::move(folder), std::move(name), std::move(shown), {}, maybeArchive});
     }
 
     // Lists the folder through its own descriptor, which nothing else reads
@@ -191,7 +192,9 @@ class TreeWalk {
         const bool needStat =
             entry.type == DT_UNKNOWN || (entry.type == DT_REG && targetName && rules_.skipSmall);
         // Most entries are neither folders nor targets: their folder is not needed.
-        if (!needStat && entry.type != DT_DIR && !(entry.type == DT_REG && targetName)) return;
+        if (!needStat && entry.type != DT_DIR &&
+            !(entry.type == DT_REG && (rules_.archives || targetName)))
+            return;
         const auto folder = Deepest();
         if (!folder) return;
         auto shown = [&] { return Node(folder->place, entry.name); };
@@ -210,11 +213,13 @@ class TreeWalk {
                 if (!child) return Error(shown(), "cannot open folder: " + ErrorText(error));
                 return Enter(std::move(child), st);
             }
-            case DT_REG:
-                if (!targetName) return;
-                if (rules_.skipSmall && IsSmall(st)) return;
+            case DT_REG: {
+                // An archive is opened whatever its size: --skip-small is for its members.
+                if (!targetName && !rules_.archives) return;
+                if (targetName && rules_.skipSmall && IsSmall(st)) return;
                 if (visited_.HasFile(*folder, entry.name)) return;
-                return Target(folder, entry.name, shown());
+                return Target(folder, entry.name, shown(), !targetName);
+            }
             default:
                 // Links are never followed. A FIFO, socket or device is never
                 // opened, whatever its name: it holds no page to check.

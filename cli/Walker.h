@@ -16,6 +16,8 @@
 
 struct WalkRules {
     bool skipSmall = false;  // files of 10240 bytes or less inside folders are not targets
+    // Every other regular file is handed out too, to be opened when it is an archive.
+    bool archives = false;
     // A folder never entered (the quarantine folder), by device and inode.
     bool hasExcluded = false;
     dev_t excludedDevice = 0;

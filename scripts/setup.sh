@@ -10,7 +10,7 @@ packages=(
   wine64 fonts-wine xvfb x11-apps imagemagick
   locales fonts-noto-cjk zip unzip
   ripgrep time python3 util-linux e2fsprogs
-  libarchive-dev libarchive-tools p7zip-full xorriso zstd lz4
+  libarchive-dev libarchive-tools p7zip-full xorriso zstd lz4 gcab
 )
 
 missing=()
