@@ -159,6 +159,9 @@ def main():
                                                                  quellspur_set),
         "rg (default threads)": (rg + [corpus], rg_set),
         "grep -r (1 thread)": (grep + [corpus], rg_set),
+        # Looking for archives opens every file that is not a page by its name.
+        "quellspur check -j1 --no-archives": ([quellspur, "check", "-j1", "--no-archives", corpus],
+                                              quellspur_set),
     }
     if args.compare:
         compare = os.path.abspath(args.compare)
@@ -200,10 +203,12 @@ def main():
     print(f"| rg -j1 / quellspur -j1 | {median[names[2]] / median[names[1]]:.2f} | at least 1.8 |")
     print(f"| rg default / quellspur default | {median[names[4]] / median[names[3]]:.2f} "
           f"| at least 1.3 |")
+    print(f"| quellspur -j1 --no-archives / plain walk-open-read "
+          f"| {median[names[6]] / median[names[0]]:.2f} | |")
     if args.compare:
-        print(f"| compared -j1 / plain walk-open-read | {median[names[6]] / median[names[0]]:.2f} "
+        print(f"| compared -j1 / plain walk-open-read | {median[names[7]] / median[names[0]]:.2f} "
               f"| |")
-        print(f"| rg default / compared default | {median[names[4]] / median[names[7]]:.2f} | |")
+        print(f"| rg default / compared default | {median[names[4]] / median[names[8]]:.2f} | |")
     for name in names:
         if name in found:
             for path in sorted(reference - found[name])[:3]:
@@ -212,7 +217,7 @@ def main():
                 print(f"\n{name} extra: {path}", end="")
     print()
     if args.syscalls:
-        commands = {name: tools[name][0] for name in names[:2]}
+        commands = {name: tools[name][0] for name in names[:2] + names[6:7]}
         if args.compare:
             commands["compared: quellspur check -j1"] = tools["compared: quellspur check -j1"][0]
         files = int(run([plain, corpus])[2].split()[0])
