@@ -191,8 +191,9 @@ std::string Rewrite(const Job& job, int fd, const RewritePlan& plan, const Optio
 Result HandleArchive(const Job& job, const Options& options, Backup* backup, std::span<char> buffer,
                      Progress& progress) {
     const int folderFd = job.folder->fd.Get();
-    const UniqueFd fd = OpenRegularFile(folderFd, job.name);
-    // A file that cannot be opened may be anything: only archives have lines.
+    // Most files looked at here are no archives: the look costs no status call.
+    const UniqueFd fd = OpenListedFile(folderFd, job.name);
+    // A file that cannot be opened or read may be anything: only archives have lines.
     if (!fd || !FileLooksLikeArchive(fd.Get())) return {};
     const ArchiveScan scan = ScanArchive(fd.Get(), options, buffer, progress);
     const bool infected = std::any_of(scan.findings.begin(), scan.findings.end(),

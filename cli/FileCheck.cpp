@@ -9,9 +9,13 @@
 #include "cli/SystemError.h"
 #include "engine/Infection.h"
 
-UniqueFd OpenRegularFile(int folderFd, const std::string& name) {
-    UniqueFd fd(
+UniqueFd OpenListedFile(int folderFd, const std::string& name) {
+    return UniqueFd(
         openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+}
+
+UniqueFd OpenRegularFile(int folderFd, const std::string& name) {
+    UniqueFd fd = OpenListedFile(folderFd, name);
     if (!fd) return fd;
     struct stat st;
     if (fstat(fd.Get(), &st) != 0) return UniqueFd();
@@ -22,14 +26,12 @@ UniqueFd OpenRegularFile(int folderFd, const std::string& name) {
     return fd;
 }
 
-// System calls are most of the cost of checking small files, so the check
-// makes only the ones it needs: no status call (the walk knows the file's
-// kind from its folder) and, on a local disk, no read after a short one,
-// which there means the file's end.
+// The check makes only the system calls it needs: no status call (the walk
+// knows the file's kind from its folder) and, on a local disk, no read after
+// a short one, which there means the file's end.
 FileScore ScoreFile(int folderFd, const std::string& name, bool shortReadEnds, Scoring scoring,
                     std::span<char> buffer, Progress& progress) {
-    const UniqueFd fd(
-        openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    const UniqueFd fd = OpenListedFile(folderFd, name);
     if (!fd) return {0, "cannot open: " + ErrorText(errno)};
     InfectionScanner scanner;
     for (;;) {

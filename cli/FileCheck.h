@@ -13,6 +13,12 @@
 // errno tells why: EISDIR for a folder, EINVAL for another kind of file.
 UniqueFd OpenRegularFile(int folderFd, const std::string& name);
 
+// Opens a file that the walk listed as a regular file, for reading, with no
+// status call: system calls are most of the cost of small files. It never
+// follows a link nor blocks on a FIFO put in its place since; reading what
+// was put there fails or reads nothing.
+UniqueFd OpenListedFile(int folderFd, const std::string& name);
+
 struct FileScore {
     int score = 0;
     std::string error;  // empty when the file was read to its end
