@@ -458,13 +458,10 @@ TEST(Archives, FaultAtEachStepOfARewriteLosesNothing) {
                 SCOPED_TRACE(step);
                 const TempFolder temp;
                 WriteFile(temp.Path() / "site" / "site.tgz", original);
-                const std::string log = (temp.Path() / "strace.log").string();
-                const Ran run = Quellspur(
-                    {"clean", "-j1", "--store", "store", "site"}, temp.Path(), {},
-                    {"strace", "-f", "-o", log, "-e", "trace=" + std::string(call), "-e",
-                     "inject=" + std::string(call) + ":" + action + ":when=" + std::to_string(n)});
-                if (ReadFile(log).find("INJECTED") == std::string::npos) break;
-                if (run.err.starts_with("SanitizerTool")) continue;
+                const FaultRun fault = CleanWithFault(temp.Path(), call, action, n);
+                if (!fault.reached) break;
+                if (!fault.inProgram) continue;
+                const Ran& run = fault.run;
                 ++injected;
                 const fs::path archive = temp.Path() / "site" / "site.tgz";
                 const std::string now = ReadFile(archive);

@@ -175,4 +175,16 @@ int OpenDescriptors() {
     return count - 1;  // not the one that listed them
 }
 
+FaultRun CleanWithFault(const fs::path& folder, const std::string& call, const std::string& action,
+                        int n) {
+    const std::string log = (folder / "strace.log").string();
+    FaultRun fault;
+    fault.run = Quellspur({"clean", "-j1", "--store", "store", "site"}, folder, {},
+                          {"strace", "-f", "-o", log, "-e", "trace=" + call, "-e",
+                           "inject=" + call + ":" + action + ":when=" + std::to_string(n)});
+    fault.reached = ReadFile(log).find("INJECTED") != std::string::npos;
+    fault.inProgram = fault.reached && !fault.run.err.starts_with("SanitizerTool");
+    return fault;
+}
+
 }  // namespace cli_test

@@ -44,6 +44,18 @@ Ran Quellspur(const std::vector<std::string>& args, const fs::path& folder,
               const std::vector<std::string>& env = {},
               const std::vector<std::string>& prefix = {});
 
+// `quellspur clean -j1 --store store site` in `folder` under strace, with the
+// n-th `call` made to do `action` ("error=EIO", "signal=KILL"). `reached` is
+// false when the run made no n-th such call; `inProgram` is false when the
+// fault hit the sanitizers' start-up instead of the program.
+struct FaultRun {
+    bool reached = false;
+    bool inProgram = false;
+    Ran run;
+};
+FaultRun CleanWithFault(const fs::path& folder, const std::string& call, const std::string& action,
+                        int n);
+
 std::string ReadFile(const fs::path& path);
 void WriteFile(const fs::path& path, const std::string& bytes);
 

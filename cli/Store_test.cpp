@@ -501,14 +501,10 @@ TEST(Quellspur, FaultAtEachStepLosesNothing) {
                 const fs::path site = temp.Path() / "site";
                 makeTree(site);
                 const auto before = States(site);
-                const std::string log = (temp.Path() / "strace.log").string();
-                const Ran run = Quellspur(
-                    {"clean", "-j1", "--store", "store", "site"}, temp.Path(), {},
-                    {"strace", "-f", "-o", log, "-e", "trace=" + std::string(call), "-e",
-                     "inject=" + std::string(call) + ":" + action + ":when=" + std::to_string(n)});
-                if (ReadFile(log).find("INJECTED") == std::string::npos) break;
-                // A fault in the sanitizers' start-up, before the program runs.
-                if (run.err.starts_with("SanitizerTool")) continue;
+                const FaultRun fault = CleanWithFault(temp.Path(), call, action, n);
+                if (!fault.reached) break;
+                if (!fault.inProgram) continue;
+                const Ran& run = fault.run;
                 ++injected;
 
                 const std::string page = ReadFile(site / "a.php");
