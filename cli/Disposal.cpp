@@ -134,10 +134,7 @@ class Trash : public Disposal {
                 return Failure("cannot write the trash information", errno);
             }
             auto dropInfo = [&] { unlinkat(trash->info.Get(), infoName.c_str(), 0); };
-            const ssize_t written = write(infoFd.Get(), info.data(), info.size());
-            int error = written < 0                                    ? errno
-                        : written != static_cast<ssize_t>(info.size()) ? EIO
-                                                                       : 0;
+            int error = WriteAll(infoFd.Get(), info);
             if (error == 0 && fsync(infoFd.Get()) != 0) error = errno;
             if (error != 0) {
                 dropInfo();

@@ -9,8 +9,6 @@
 #include <cerrno>
 #include <string_view>
 
-namespace {
-
 int WriteAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t written = write(fd, bytes.data(), bytes.size());
@@ -22,8 +20,6 @@ int WriteAll(int fd, std::string_view bytes) {
     }
     return 0;
 }
-
-}  // namespace
 
 int CopyBytes(int fromFd, int toFd) {
     char buffer[1 << 16];

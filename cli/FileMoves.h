@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <string_view>
 
 #include "cli/Fd.h"
 
@@ -23,6 +24,9 @@ int RenameNoReplace(int fromFd, const std::string& from, int toFd, const std::st
 // are followed only when asked. On failure the result is empty and `error`
 // holds the reason.
 UniqueFd OpenFolders(int fd, const std::string& path, mode_t mode, bool followLinks, int& error);
+
+// Writes all the bytes, however many calls it takes.
+int WriteAll(int fd, std::string_view bytes);
 
 // Copies the bytes of the file `fromFd`, from its start, to `toFd`.
 int CopyBytes(int fromFd, int toFd);

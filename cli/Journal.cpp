@@ -8,6 +8,7 @@
 #include <map>
 
 #include "cli/Escape.h"
+#include "cli/FileMoves.h"
 
 namespace {
 
@@ -177,13 +178,6 @@ std::vector<JournalEntry> ReadJournal(int fd, int& error) {
 }
 
 int AppendEntry(int fd, const JournalEntry& entry) {
-    const std::string line = FormatEntry(entry) + "\n";
-    std::string_view rest = line;
-    while (!rest.empty()) {
-        const ssize_t written = write(fd, rest.data(), rest.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written < 0) return errno;
-        rest.remove_prefix(static_cast<size_t>(written));
-    }
+    if (const int error = WriteAll(fd, FormatEntry(entry) + "\n")) return error;
     return fsync(fd) == 0 ? 0 : errno;
 }

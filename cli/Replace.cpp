@@ -108,18 +108,6 @@ class CleaningFile {
     bool kept_ = false;
 };
 
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<size_t>(written));
-    }
-    return true;
-}
-
 // The lines joined as the line list joins them, without building the whole
 // text in memory.
 bool WriteLines(int fd, const std::vector<std::string>& lines) {
@@ -128,18 +116,18 @@ bool WriteLines(int fd, const std::vector<std::string>& lines) {
     pending.reserve(kChunk);
     for (const auto& line : lines) {
         if (pending.size() + line.size() + 2 > kChunk) {
-            if (!WriteAll(fd, pending)) return false;
+            if (WriteAll(fd, pending) != 0) return false;
             pending.clear();
         }
         if (line.size() + 2 > kChunk) {
-            if (!WriteAll(fd, line)) return false;
+            if (WriteAll(fd, line) != 0) return false;
             pending += "\r\n";
         } else {
             pending += line;
             pending += "\r\n";
         }
     }
-    return WriteAll(fd, pending);
+    return WriteAll(fd, pending) == 0;
 }
 
 // Writes the new file whole, with the page's owner and mode, and flushes it.
