@@ -6,6 +6,11 @@
 // reads it through one reused buffer of the size quellspur uses, trusting a
 // short read as the end of the file, and searches nothing. Prints the number
 // of files and bytes read.
+//
+// With --heads it also reads what quellspur's look for archives needs of
+// every other regular file, as it reads it (the head, and when the file is
+// longer, the five bytes of a disc image's mark): the floor for a check that
+// looks inside archives whatever their names.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,12 +23,14 @@
 #include <utility>
 #include <vector>
 
+#include "cli/ArchiveFormat.h"
 #include "cli/Names.h"
 
 namespace {
 
 std::vector<char> buffer(256 * 1024);  // for the files and the folders' entries alike
-unsigned long long files = 0, bytes = 0;
+unsigned long long files = 0, bytes = 0, heads = 0;
+bool readHeads = false;
 
 void ReadFile(int folder, const char* name) {
     const int fd = openat(folder, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
@@ -36,6 +43,19 @@ void ReadFile(int folder, const char* name) {
         got = read(fd, buffer.data(), buffer.size());
         if (got > 0) bytes += static_cast<size_t>(got);
     } while (got == static_cast<ssize_t>(buffer.size()));
+    close(fd);
+}
+
+void ReadHead(int folder, const char* name) {
+    const int fd = openat(folder, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return;
+    ++heads;
+    const ssize_t got = read(fd, buffer.data(), kHeadSize);
+    if (got > 0) bytes += static_cast<size_t>(got);
+    if (got == static_cast<ssize_t>(kHeadSize)) {
+        const ssize_t mark = pread(fd, buffer.data(), kIsoEnd - kIsoMagicAt, kIsoMagicAt);
+        if (mark > 0) bytes += static_cast<size_t>(mark);
+    }
     close(fd);
 }
 
@@ -64,6 +84,8 @@ void WalkFolder(int folder) {
             if (child >= 0) WalkFolder(child);
         } else if (type == DT_REG && IsTargetOrBackupName(name)) {
             ReadFile(folder, name.c_str());
+        } else if (type == DT_REG && readHeads) {
+            ReadHead(folder, name.c_str());
         }
     }
     close(folder);
@@ -73,8 +95,12 @@ void WalkFolder(int folder) {
 
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--heads") {
+            readHeads = true;
+            continue;
+        }
         const int fd = open(argv[i], O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd >= 0) WalkFolder(fd);
     }
-    std::printf("%llu files, %llu bytes\n", files, bytes);
+    std::printf("%llu files, %llu heads, %llu bytes\n", files, heads, bytes);
 }

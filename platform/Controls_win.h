@@ -219,10 +219,12 @@ class TPaintPacer {
     void Paint();
     void StopTimer();
 
-    // Under Wine one showing costs some 30 to 50 ms, mostly the list view's
-    // scroll bar redrawn after its count changes; every 200 ms keeps that to a
-    // small share while the newest line still shows within a quarter second.
-    PaintPace pace_{200};
+    // Under Wine one showing during a long command costs some 10 to 20 ms: the
+    // list view's scroll bar redrawn after its count changes, and a page of
+    // new lines drawn. Every 500 ms keeps that to a few percent of a check
+    // (every 200 ms cost a tenth of it) while the newest line and the status
+    // still show within half a second.
+    PaintPace pace_{500};
     HWND window_ = nullptr;
     UINT_PTR timerId_ = 0;
     bool timerRunning_ = false;
