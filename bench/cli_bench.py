@@ -11,8 +11,8 @@ the page cache, then runs every tool N times in turns on the same tree and
 prints a Markdown table: median wall time, peak memory, the ratios of the
 goals (against the plain reader alone for the check of pages, and against
 the plain reader that also reads the head of every other file for the
-default check, which looks for archives whatever their names), and each tool's misses and extras against the reference set. The
-reference set is computed here from the rule itself: a target file is
+default check, which looks for archives whatever their names), and each
+tool's misses and extras against the reference set. The reference set is computed here from the rule itself: a target file is
 infected when its bytes before the first NUL hold one of the three texts.
 
 --compare runs another quellspur binary (say one built from main) in the
@@ -34,6 +34,17 @@ TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BUILD = os.path.join(TOP, "build", "bench")
 SIGNATURES = [b"KJ_start()", b"ExeString", b"Execute(ThisText)"]
 EXTENSIONS = [".HTM", ".HTML", ".VBS", ".HTT", ".ASP", ".JSP", ".PHP", ".MHT"]
+
+# The tools that the goals and the call counts name.
+FLOOR = "plain walk-open-read (1 thread)"
+HEADS_FLOOR = "plain walk-open-read, and the head of every other file"
+J1 = "quellspur check -j1"
+DEFAULT = f"quellspur check (default: {os.cpu_count()} threads)"
+NO_ARCHIVES = "quellspur check -j1 --no-archives"
+RG_J1 = "rg -j1"
+RG_DEFAULT = "rg (default threads)"
+COMPARED_J1 = "compared: quellspur check -j1"
+COMPARED_DEFAULT = "compared: quellspur check (default)"
 
 
 def build():
@@ -154,26 +165,22 @@ def main():
         grep.append("--include=*" + "".join(f"[{c.lower()}{c}]" if c.isalpha() else c
                                               for c in extension))
     tools = {
-        "plain walk-open-read (1 thread)": ([plain, corpus], None),
+        FLOOR: ([plain, corpus], None),
         # The floor of the default check, which looks for archives in every
         # file that is not a page by its name.
-        "plain walk-open-read, and the head of every other file": ([plain, "--heads", corpus],
-                                                                    None),
-        "quellspur check -j1": ([quellspur, "check", "-j1", corpus], quellspur_set),
-        "rg -j1": (rg[:1] + ["-j1"] + rg[1:] + [corpus], rg_set),
-        f"quellspur check (default: {os.cpu_count()} threads)": ([quellspur, "check", corpus],
-                                                                 quellspur_set),
-        "rg (default threads)": (rg + [corpus], rg_set),
+        HEADS_FLOOR: ([plain, "--heads", corpus], None),
+        J1: ([quellspur, "check", "-j1", corpus], quellspur_set),
+        RG_J1: (rg[:1] + ["-j1"] + rg[1:] + [corpus], rg_set),
+        DEFAULT: ([quellspur, "check", corpus], quellspur_set),
+        RG_DEFAULT: (rg + [corpus], rg_set),
         "grep -r (1 thread)": (grep + [corpus], rg_set),
         # Looking for archives opens every file that is not a page by its name.
-        "quellspur check -j1 --no-archives": ([quellspur, "check", "-j1", "--no-archives", corpus],
-                                              quellspur_set),
+        NO_ARCHIVES: ([quellspur, "check", "-j1", "--no-archives", corpus], quellspur_set),
     }
     if args.compare:
         compare = os.path.abspath(args.compare)
-        tools["compared: quellspur check -j1"] = ([compare, "check", "-j1", corpus],
-                                                  quellspur_set)
-        tools["compared: quellspur check (default)"] = ([compare, "check", corpus], quellspur_set)
+        tools[COMPARED_J1] = ([compare, "check", "-j1", corpus], quellspur_set)
+        tools[COMPARED_DEFAULT] = ([compare, "check", corpus], quellspur_set)
 
     reference, folders = reference_set(corpus)  # also warms the page cache
     for command, _ in tools.values():
@@ -204,24 +211,20 @@ def main():
     print()
     print("| Goal | Ratio | Target |")
     print("|---|---:|---|")
-    floor = median["plain walk-open-read (1 thread)"]
-    heads_floor = median["plain walk-open-read, and the head of every other file"]
-    j1 = median["quellspur check -j1"]
-    default = median[f"quellspur check (default: {os.cpu_count()} threads)"]
-    rg_default = median["rg (default threads)"]
+    floor, heads_floor, j1 = median[FLOOR], median[HEADS_FLOOR], median[J1]
     print(f"| quellspur -j1 --no-archives / plain walk-open-read "
-          f"| {median['quellspur check -j1 --no-archives'] / floor:.2f} | at most 1.15 |")
+          f"| {median[NO_ARCHIVES] / floor:.2f} | at most 1.15 |")
     print(f"| quellspur -j1 / plain walk-open-read and heads | {j1 / heads_floor:.2f} "
           f"| at most 1.15 |")
-    print(f"| rg default / quellspur default | {rg_default / default:.2f} | at least 1.3 |")
-    print(f"| rg -j1 / quellspur -j1 | {median['rg -j1'] / j1:.2f} | at least 1.8 |")
+    print(f"| rg default / quellspur default | {median[RG_DEFAULT] / median[DEFAULT]:.2f} "
+          f"| at least 1.3 |")
+    print(f"| rg -j1 / quellspur -j1 | {median[RG_J1] / j1:.2f} | at least 1.8 |")
     print(f"| quellspur -j1 / plain walk-open-read | {j1 / floor:.2f} | |")
     if args.compare:
-        compared_j1 = median["compared: quellspur check -j1"]
-        compared_default = median["compared: quellspur check (default)"]
         print(f"| compared -j1 / plain walk-open-read and heads "
-              f"| {compared_j1 / heads_floor:.2f} | |")
-        print(f"| rg default / compared default | {rg_default / compared_default:.2f} | |")
+              f"| {median[COMPARED_J1] / heads_floor:.2f} | |")
+        print(f"| rg default / compared default "
+              f"| {median[RG_DEFAULT] / median[COMPARED_DEFAULT]:.2f} | |")
     for name in names:
         if name in found:
             for path in sorted(reference - found[name])[:3]:
@@ -230,12 +233,8 @@ def main():
                 print(f"\n{name} extra: {path}", end="")
     print()
     if args.syscalls:
-        commands = {name: tools[name][0] for name in
-                    ["plain walk-open-read (1 thread)",
-                     "plain walk-open-read, and the head of every other file",
-                     "quellspur check -j1", "quellspur check -j1 --no-archives"]}
-        if args.compare:
-            commands["compared: quellspur check -j1"] = tools["compared: quellspur check -j1"][0]
+        counted = [FLOOR, HEADS_FLOOR, J1, NO_ARCHIVES] + ([COMPARED_J1] if args.compare else [])
+        commands = {name: tools[name][0] for name in counted}
         files = int(run([plain, corpus])[2].split()[0])  # the target files
         print_syscalls(commands, files, folders)
 
